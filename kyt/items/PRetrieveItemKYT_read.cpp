@@ -77,6 +77,9 @@ struct Column {
     // (systemCode), 0 an attribute.
     int role = -1;
     int systemCode = 0;
+    // Of a resource attribute: whether its name is one only the root's
+    // rows carry (1) or not (0), decided at the first row it is read.
+    signed char rootOnly = -1;
     TQString attrName;
     TQAttrDefKYT* attr = nullptr;
     int attrMustDelete = 0;
@@ -980,7 +983,8 @@ void PRetrieveItemKYT::_readRowColumns(CursorRead& read, TQDDO* ddo, std::vector
         }
         _resolveColumnAttr(read, i);
         if (c.attr->isRMAttr()) {
-            if (!read.view->isRoot() && (name == "RESOURCENUM" || name == "NUVFLAG" || name == "RSRCVERSIONID")) continue;
+            if (c.rootOnly < 0) c.rootOnly = name == "RESOURCENUM" || name == "NUVFLAG" || name == "RSRCVERSIONID" ? 1 : 0;
+            if (c.rootOnly == 1 && !read.view->isRoot()) continue;
             const bool isNull = rs.isNull(number);
             const unsigned short t = c.attr->getType();
             if ((t == 1 || t == 2) && c.buffer == nullptr) continue;

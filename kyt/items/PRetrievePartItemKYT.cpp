@@ -100,18 +100,27 @@ void PRetrievePartItemKYT::retrievePartItem(tqCollection* ddos) {
 void PRetrievePartItemKYT::prepareGetItemStruct(PSpParmKYT* request, tqCollection* ddos) {
     const char* fn = "PRetrievePartItemKYT::prepareGetItemStruct";
     std::unique_ptr<tqIterator> it(ddos->createIterator());
+    // The documents of a block mostly share a type: the view's ids found
+    // for the last type serve the next document of that type.
+    TQString lastType;
+    bool held = false;
+    long itemTypeViewId = 0, compViewId = 0;
     while (it->more()) {
         TQDDO* ddo = ddoOf(it->next());
         auto* pid = ddo != nullptr ? retrievecasts::pidOf(ddo->getPidObject()) : nullptr;
         if (pid == nullptr) vloRaiseKYT<TQException>(3856, {kFile, fn, __LINE__});
         const TQString type = PUtilCRUDKYT::getObjectType(pid, 1);
-        int mustDelete = 0;
-        TQComponentTypeViewDefKYT* view = _dsDef->getComponentTypeView_RO(static_cast<const char*>(type), mustDelete);
-        if (view == nullptr)
-            vloRaise<TQException>(PClsEnvKYT::gantryMsg(3962) + "\nObject Type: " + type, 3962, PThrowSite{kFile, fn, __LINE__});
-        const long itemTypeViewId = view->getItemTypeViewId();
-        const long compViewId = view->getComponentViewId();
-        if (mustDelete) delete view;
+        if (!held || !(type == lastType)) {
+            int mustDelete = 0;
+            TQComponentTypeViewDefKYT* view = _dsDef->getComponentTypeView_RO(static_cast<const char*>(type), mustDelete);
+            if (view == nullptr)
+                vloRaise<TQException>(PClsEnvKYT::gantryMsg(3962) + "\nObject Type: " + type, 3962, PThrowSite{kFile, fn, __LINE__});
+            itemTypeViewId = view->getItemTypeViewId();
+            compViewId = view->getComponentViewId();
+            if (mustDelete) delete view;
+            lastType = type;
+            held = true;
+        }
         // An id longer than the server's ids would be cut to another item's.
         const TQString itemId = pid->getItemId();
         if (itemId.length() > 26) vloRaiseKYT<TQException>(3974, {kFile, fn, __LINE__});
@@ -126,6 +135,11 @@ void PRetrievePartItemKYT::prepareGetItemStruct(PSpParmKYT* request, tqCollectio
 void PRetrievePartItemKYT::extractGetItemStruct(PSpParmKYT* reply, tqCollection* ddos) {
     const char* fn = "PRetrievePartItemKYT::extractGetItemStruct";
     std::unique_ptr<tqIterator> it(ddos->createIterator());
+    // The parts of a block mostly share an item type: the name found for
+    // the last one serves the next part of it.
+    TQString typeName;
+    long heldTypeId = 0;
+    bool typeHeld = false;
     while (it->more()) {
         TQDDO* ddo = ddoOf(it->next());
         long ignored = 0;
@@ -146,13 +160,17 @@ void PRetrievePartItemKYT::extractGetItemStruct(PSpParmKYT* reply, tqCollection*
             const TQString partCompId = readText(reply, kCompId, 19);
             PUtilCRUDKYT::checkParseRC(reply->extractShort(kVersion, partVersion), kVersion);
             PUtilCRUDKYT::checkParseRC(reply->extractLong(kPartNumber, partNumber), kPartNumber);
-            int mustDelete = 0;
-            tqEntityDef* entity = _dsDef->retrieveEntity_RO(itemTypeId, mustDelete);
-            if (entity == nullptr)
-                vloRaise<TQException>(PClsEnvKYT::gantryMsg(3897) + "\nItemTypeId: " + TQString(itemTypeId), 3897,
-                                      PThrowSite{kFile, fn, __LINE__});
-            const TQString typeName = entity->getName();
-            if (mustDelete) delete entity;
+            if (!typeHeld || itemTypeId != heldTypeId) {
+                int mustDelete = 0;
+                tqEntityDef* entity = _dsDef->retrieveEntity_RO(itemTypeId, mustDelete);
+                if (entity == nullptr)
+                    vloRaise<TQException>(PClsEnvKYT::gantryMsg(3897) + "\nItemTypeId: " + TQString(itemTypeId), 3897,
+                                          PThrowSite{kFile, fn, __LINE__});
+                typeName = entity->getName();
+                if (mustDelete) delete entity;
+                heldTypeId = itemTypeId;
+                typeHeld = true;
+            }
             std::unique_ptr<TQDDO> made(sessionOfKYT(*_ds).ops().createDDO(static_cast<const char*>(typeName), 0));
             auto* lob = retrievecasts::lobOf(made.get());
             if (lob == nullptr) vloRaiseKYT<TQException>(3897, {kFile, fn, __LINE__});

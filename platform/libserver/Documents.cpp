@@ -396,15 +396,21 @@ void writeDoc(Call& call, int operation) {
 void docToc(Call& call) {
     const CatalogueReads reads(call);
     if (!allowed(call, kPrivItemRead)) return;
-    const std::vector<Element> elements = requestElements(call, 11);
-    std::vector<std::pair<int32_t, std::string>> docs;
+    std::vector<Element> elements = requestElements(call, 11);
+    // The documents asked for, each with its version beside it.
+    std::vector<std::string> asked;
+    std::vector<int32_t> versions;
     for (size_t i = 0; i + 4 < elements.size(); i += 5) {
         if (elements[i].id != element::kRequestStructure || elements[i + 3].id != element::kItemId || elements[i + 4].id != element::kVersion)
             throw tabracli::ProcedureError{-99999, "22000", "bad table-of-contents request layout"};
-        docs.emplace_back(elements[i + 4].asShort(), untilZero(elements[i + 3].value));
+        versions.push_back(elements[i + 4].asShort());
+        // Up to its first zero byte, moved out of the element read once.
+        std::string& id = elements[i + 3].value;
+        const size_t zero = id.find('\0');
+        if (zero != std::string::npos) id.resize(zero);
+        asked.push_back(std::move(id));
     }
-    std::vector<std::string> asked;
-    for (const auto& doc : docs) asked.push_back(doc.second);
+    keepElementRoom(std::move(elements));
     if (!itemsAllowed(call, asked, kPrivItemRead)) return;
     // The parts of every document, each document's in the order of their
     // numbers. On SQLite each document's parts are put in that order here:
@@ -437,7 +443,9 @@ void docToc(Call& call) {
                                  return a[6].i < b[6].i;
                              });
     BlockWriter reply;
-    for (const auto& [version, docId] : docs) {
+    for (size_t n = 0; n < asked.size(); ++n) {
+        const std::string& docId = asked[n];
+        const int32_t version = versions[n];
         const auto found = std::lower_bound(distinct.begin(), distinct.end(), docId);
         const auto [from, to] = found != distinct.end() && *found == docId ? runs[static_cast<size_t>(found - distinct.begin())]
                                                                            : std::pair<size_t, size_t>(0, 0);

@@ -717,9 +717,11 @@ struct RequestedView {
 };
 
 std::vector<RequestedView> decodeGetItem(Call& call) {
-    const std::vector<Element> elements = requestElements(call, 10);
+    // Read once, through the reader alone: the ids are moved out of the
+    // elements, not copied.
+    std::vector<Element> elements = requestElements(call, 10);
     std::string error;
-    StreamReader r(elements, error);
+    StreamReader r(StreamReader::Consuming{}, elements, error);
     std::vector<RequestedView> views;
     std::string release;
     int16_t rm = 0, coll = 0;
@@ -746,10 +748,12 @@ std::vector<RequestedView> decodeGetItem(Call& call) {
             v.itemIds.reserve(static_cast<size_t>(count));
             v.versions.reserve(static_cast<size_t>(count));
         }
+        // Read and let go: one room serves every item's.
+        std::string compId;
         for (int16_t i = 0; i < count; ++i) {
             int32_t marker = 0;
             int16_t version = 0, levelTwo = 0, request = 0;
-            std::string itemId, compId;
+            std::string itemId;
             if (!r.l(element::kRequestStructure, marker) || !r.s(element::kVersion, version) || !r.t(element::kItemId, itemId) ||
                 !r.t(element::kCompId, compId) || !r.s(element::kLevelTwoCount, levelTwo) || !r.s(element::kItemRequest, request))
                 throw bad();
@@ -760,6 +764,7 @@ std::vector<RequestedView> decodeGetItem(Call& call) {
         }
         views.push_back(std::move(v));
     }
+    keepElementRoom(std::move(elements));
     return views;
 }
 
@@ -789,6 +794,8 @@ tabracli::ResultColumn columnOf(const std::string& name, std::string type) {
     return {name, SQL_VARCHAR, 254, 0, SQL_NULLABLE};
 }
 
+struct KeptShapeKey;
+
 // The rows of the items in a component type's table, each in the version
 // of `versions` beside it, with the columns the view shows (all for a base
 // view).
@@ -800,20 +807,49 @@ tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<
     // The text-search reference is the server's own: the text its index
     // reads, never a value of the item.
     hidden.push_back("NUVREF");
-    tabracli::ResultRows out;
-    std::string columns;
-    for (const auto& [name, type] : tableColumns(call, table)) {
-        if (std::find(hidden.begin(), hidden.end(), name) != hidden.end()) continue;
-        out.columns.push_back(columnOf(name, type));
-        columns += (columns.empty() ? "" : ", ") + quotedColumn(dialectOf(call), name);
-    }
     // A document's parts component holds the text index of its text parts
     // alone; the parts themselves come with the table of contents.
-    if (itemIds.empty() || !catalogueQuery(call, "SELECT 1 FROM LS_ITSET WHERE SETNO = 1 AND C3 = ? AND upper(C1) LIKE 'KYTPARTS%'",
-                                           {num(compTypeId)}).empty())
-        return out;
+    const bool partsIndex =
+        itemIds.empty() || !catalogueQuery(call, "SELECT 1 FROM LS_ITSET WHERE SETNO = 1 AND C3 = ? AND upper(C1) LIKE 'KYTPARTS%'",
+                                           {num(compTypeId)}).empty();
+    tabracli::ResultRows out;
+    // The columns answered and their list in the statement follow from the
+    // table's columns and the ones hidden alone: a connection that keeps
+    // the table's columns keeps them too, and forgets them with those.
+    Kept* keptHere = kept(call);
+    // The key is written where the thread wrote its last.
+    std::string& shapeKey = threadRoom<std::string, KeptShapeKey>();
+    shapeKey.clear();
+    Kept::ItemReadShape* shape = nullptr;
+    if (keptHere != nullptr) {
+        shapeKey = table;
+        for (const std::string& h : hidden) (shapeKey += '\0') += h;
+        const auto known = keptHere->itemReadShapes.find(shapeKey);
+        if (known != keptHere->itemReadShapes.end()) shape = &known->second;
+    }
+    Kept::ItemReadShape made;
+    if (shape == nullptr) {
+        const auto read = tableColumns(call, table);
+        for (const auto& [name, type] : read) {
+            if (std::find(hidden.begin(), hidden.end(), name) != hidden.end()) continue;
+            made.columns.push_back(columnOf(name, type));
+            made.list += (made.list.empty() ? "" : ", ") + quotedColumn(dialectOf(call), name);
+        }
+        shape = &made;
+        // Nothing is learnt of a table that is not there.
+        if (keptHere != nullptr && !read.empty()) {
+            if (keptHere->itemReadShapes.size() >= Kept::kItemReadShapesKept) keptHere->itemReadShapes.clear();
+            shape = &keptHere->itemReadShapes.emplace(shapeKey, std::move(made)).first->second;
+        }
+    }
+    out.columns = shape->columns;
+    if (partsIndex) return out;
+    // Read before anything else runs: a read may forget what the
+    // connection keeps.
+    const std::string& columns = shape->list;
     // Each item in the version asked for.
     std::string text;
+    const std::string* statement = &text;
     // The values are the thread's from its last read: each id is assigned
     // where the last one was.
     thread_local std::vector<Value> kept;
@@ -855,24 +891,41 @@ tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<
         std::vector<size_t> order(itemIds.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;
         const auto pairOf = [&](size_t i) { return std::pair<std::string_view, int16_t>(itemIds[i], versions[i]); };
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return pairOf(a) < pairOf(b); });
+        // A block's ids mostly come in their order already.
+        const auto before = [&](size_t a, size_t b) { return pairOf(a) < pairOf(b); };
+        if (!std::is_sorted(order.begin(), order.end(), before)) std::stable_sort(order.begin(), order.end(), before);
         bool idsDistinct = true;
-        std::string pairs;
+        size_t pairCount = 0;
         for (size_t k = 0; k < order.size(); ++k) {
             if (k > 0 && itemIds[order[k]] == itemIds[order[k - 1]]) {
                 idsDistinct = false;
                 if (versions[order[k]] == versions[order[k - 1]]) continue;
             }
-            pairs += pairs.empty() ? "(?, ?)" : ", (?, ?)";
+            ++pairCount;
             put(Value::text).s.assign(itemIds[order[k]]);
             Value& version = put(Value::integer);
             version.i = versions[order[k]];
         }
-        text = "SELECT " + columns + " FROM (VALUES " + pairs + ") AS asked CROSS JOIN " + table +
-               " ON ITEMID = asked.column1 AND VERSIONID = asked.column2" +
-               (idsDistinct ? "" : " ORDER BY ITEMID, COMPONENTID");
+        // The text follows from the columns, the count of pairs and whether
+        // an id came twice: the shape keeps the one it made last.
+        if (shape->statement.empty() || shape->pairs != pairCount || shape->idsDistinct != idsDistinct) {
+            std::string pairs;
+            for (size_t n = 0; n < pairCount; ++n) pairs += pairs.empty() ? "(?, ?)" : ", (?, ?)";
+            shape->statement = "SELECT " + columns + " FROM (VALUES " + pairs + ") AS asked CROSS JOIN " + table +
+                               " ON ITEMID = asked.column1 AND VERSIONID = asked.column2" +
+                               (idsDistinct ? "" : " ORDER BY ITEMID, COMPONENTID");
+            shape->pairs = pairCount;
+            shape->idsDistinct = idsDistinct;
+        }
+        statement = &shape->statement;
     }
-    out.rows = query(call, text, std::span<const Value>(kept.data(), used));
+    // Run from the thread's own copy: the read may forget the shape.
+    thread_local std::string running;
+    if (statement != &text) {
+        running.assign(*statement);
+        statement = &running;
+    }
+    out.rows = query(call, *statement, std::span<const Value>(kept.data(), used));
     for (auto& row : out.rows) row.resize(out.columns.size());
     // Dates and times as the database shows them.
     for (auto& row : out.rows)
@@ -935,19 +988,33 @@ void getItem(Call& call) {
     const long level = static_cast<long>(call.param(13).integer());
     if (call.param(12).integer() != static_cast<long long>(views.size()))
         throw tabracli::ProcedureError{-99999, "22000", "parameter 12 does not count the views"};
-    std::vector<std::string> asked;
-    for (const RequestedView& v : views) asked.insert(asked.end(), v.itemIds.begin(), v.itemIds.end());
+    // The ids of all the views; those of the one view a call mostly asks
+    // for where they are.
+    std::vector<std::string> allAsked;
+    if (views.size() != 1)
+        for (const RequestedView& v : views) allAsked.insert(allAsked.end(), v.itemIds.begin(), v.itemIds.end());
+    const std::vector<std::string>& asked = views.size() == 1 ? views[0].itemIds : allAsked;
     // One read of the items' rows serves the access check, the versions
     // asked for as the latest and the content's places.
     const std::vector<std::vector<Value>> itemRows = readItemRows(call, asked);
     std::vector<long> acls;
     acls.reserve(itemRows.size());
-    // Keyed by the rows' own ids, which outlive the map.
-    std::unordered_map<std::string_view, const std::vector<Value>*> rowOf;
+    // By the rows' own ids, which outlive the list, in their order: the
+    // first row of an id is the one found.
+    using RowOf = std::pair<std::string_view, const std::vector<Value>*>;
+    std::vector<RowOf> rowOf;
+    rowOf.reserve(itemRows.size());
     for (const std::vector<Value>& row : itemRows) {
         acls.push_back(static_cast<long>(row[1].i));
-        rowOf.emplace(row[0].s, &row);
+        rowOf.emplace_back(row[0].s, &row);
     }
+    const auto byId = [](const RowOf& a, const RowOf& b) { return a.first < b.first; };
+    if (!std::is_sorted(rowOf.begin(), rowOf.end(), byId)) std::stable_sort(rowOf.begin(), rowOf.end(), byId);
+    const auto rowFor = [&rowOf](const std::string& id) -> const std::vector<Value>* {
+        const auto found = std::lower_bound(rowOf.begin(), rowOf.end(), std::string_view(id),
+                                            [](const RowOf& r, std::string_view key) { return r.first < key; });
+        return found != rowOf.end() && found->first == id ? found->second : nullptr;
+    };
     if (!aclsAllowed(call, asked, acls, kPrivItemRead)) return;
     BlockWriter reply;
     // The copy a user reads is the replica on his own default manager and
@@ -979,16 +1046,21 @@ void getItem(Call& call) {
     };
     for (const RequestedView& v : views) {
         std::vector<const std::vector<Value>*> resources;
+        resources.reserve(v.itemIds.size());
         for (const std::string& id : v.itemIds) {
-            const auto found = rowOf.find(id);
-            if (found != rowOf.end() && (*found->second)[4].kind != Value::null) resources.push_back(found->second);
+            const std::vector<Value>* found = rowFor(id);
+            if (found != nullptr && (*found)[4].kind != Value::null) resources.push_back(found);
         }
         reply.shortValue(element::kNumOfResources, static_cast<int16_t>(resources.size()));
         for (const std::vector<Value>* held : resources) {
             const std::vector<Value>& r = *held;   // ITEMID, ACL, COMPONENTID, VERSIONID, RMCODE, COLLCODE, RESOURCELENGTH
             long rm = static_cast<long>(r[4].i), coll = static_cast<long>(r[5].i);
             double length = r[6].kind == Value::null ? 0.0 : static_cast<double>(r[6].i);
-            std::string created = timestampNow(), updated = created;
+            // Both times are now's, the thread's own text of it, unless a
+            // replica tells them.
+            std::string created, updated;
+            const std::string* createdText = &timestampNowKept();
+            const std::string* updatedText = createdText;
             if (rm != userRM || coll != userColl) {
                 auto replica = replicaOf(call, r[0].s, userRM, userColl);
                 if (!replica.empty()) {
@@ -997,6 +1069,8 @@ void getItem(Call& call) {
                     if (replica[0].kind != Value::null) length = static_cast<double>(replica[0].i);
                     created = replica[1].s;
                     updated = replica[2].s;
+                    createdText = &created;
+                    updatedText = &updated;
                 }
             }
             reply.text(element::kItemId, r[0].s)
@@ -1007,11 +1081,11 @@ void getItem(Call& call) {
                 .shortValue(element::kReplRM, static_cast<int16_t>(rm))
                 .shortValue(element::kReplColl, static_cast<int16_t>(coll));
             reply.shortValue(element::kResourceFlag, 1).doubleValue(element::kResourceLength, length);
-            reply.text(element::kCreated, created).text(element::kReplicaUpdated, updated).shortValue(element::kRMFlags, 0);
+            reply.text(element::kCreated, *createdText).text(element::kReplicaUpdated, *updatedText).shortValue(element::kRMFlags, 0);
         }
     }
     // Each item in the version asked for, the latest for none.
-    auto versionsOf = [&rowOf](const RequestedView& v) {
+    auto versionsOf = [&rowFor](const RequestedView& v) {
         std::vector<int16_t> versions;
         versions.reserve(v.itemIds.size());
         for (size_t i = 0; i < v.itemIds.size(); ++i) {
@@ -1020,9 +1094,9 @@ void getItem(Call& call) {
                 versions.push_back(sent);
                 continue;
             }
-            const auto found = rowOf.find(v.itemIds[i]);
-            const bool known = found != rowOf.end() && (*found->second)[3].kind == Value::integer;
-            versions.push_back(known ? static_cast<int16_t>((*found->second)[3].i) : 0);
+            const std::vector<Value>* found = rowFor(v.itemIds[i]);
+            const bool known = found != nullptr && (*found)[3].kind == Value::integer;
+            versions.push_back(known ? static_cast<int16_t>((*found)[3].i) : 0);
         }
         return versions;
     };
@@ -1031,7 +1105,7 @@ void getItem(Call& call) {
         reply.longValue(element::kViewItemTypeViewId, v.itemTypeViewId);
         const long root = compTypeOfView(call, v.compViewId);
         std::vector<std::vector<long>> groups{{root}};
-        for (auto& g : childTypesOf(call, root)) groups.push_back(g);
+        for (auto& g : childTypesOf(call, root)) groups.push_back(std::move(g));
         std::vector<long> ids;
         // The root's rows are answered as the view asked for (a view of the
         // type shows some of its attributes).

@@ -56,6 +56,7 @@ void Kept::forgetSchema() {
     textIndexes.clear();
     columns.clear();
     componentWrites.clear();
+    itemReadShapes.clear();
     dropReads();
 }
 

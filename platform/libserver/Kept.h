@@ -129,6 +129,21 @@ struct Kept : tabracli::ConnectionState {
     };
     std::unordered_map<std::string, std::shared_ptr<const ComponentWrite>> componentWrites;
     static constexpr size_t kComponentWritesKept = 256;
+    // What a read of a component table's items answers with one list of
+    // hidden columns (keyed by the table, then each hidden column after a
+    // zero byte): its columns, and their list in the statement. Forgotten
+    // with the columns it was made from.
+    struct ItemReadShape {
+        std::vector<tabracli::ResultColumn> columns;
+        std::string list;
+        // The statement made last from them, for `pairs` items and ids
+        // that came once each or not.
+        std::string statement;
+        size_t pairs = 0;
+        bool idsDistinct = true;
+    };
+    std::unordered_map<std::string, ItemReadShape> itemReadShapes;
+    static constexpr size_t kItemReadShapesKept = 256;
 
     // Catalogue reads, by statement and values, of the procedures that
     // change no definition (CatalogueReads). They hold for the next such

@@ -24,7 +24,9 @@
 #include <span>
 #include <string>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace libserver {
 
@@ -356,35 +358,97 @@ const std::vector<std::vector<Value>>& catalogueQuery(Call& call, const std::str
     return catalogueQuery(call, sql, Values(args));
 }
 
+namespace {
+
+// The working lists of a read over a list of ids, kept by the thread
+// between its reads and taken whole by one, so that a read inside another
+// would make its own.
+struct ItemsRead {
+    std::vector<uint32_t> byId;        // the namings, in the order of their ids (then of naming)
+    std::vector<uint32_t> groupOf;     // of each naming: its id's place among the distinct ids so ordered
+    std::vector<uint32_t> firstOf;     // of each distinct id: its first naming
+    std::vector<uint32_t> namings;     // of each distinct id: the namings not yet answered
+    std::vector<uint32_t> rowsFrom;    // of each distinct id: where its rows start in `placed`, one more at the end
+    std::vector<uint32_t> placed;      // the rows read, by their id's place, each id's in the statement's order
+    std::vector<uint32_t> rowGroup;    // of each row read: its id's place, or none
+    std::vector<const std::string*> distinct;   // in the order of their first naming
+    std::vector<std::vector<Value>> read;
+    void clear() {
+        byId.clear();
+        groupOf.clear();
+        firstOf.clear();
+        namings.clear();
+        rowsFrom.clear();
+        placed.clear();
+        rowGroup.clear();
+        distinct.clear();
+        read.clear();
+    }
+};
+struct KeptItemsRead;
+
+// The text of `sql` with `places` places in its list, then `tail`, kept
+// by the thread where it stays (a kept statement is found by where its
+// text lies).
+const std::string& listedText(const std::string& sql, const std::string& tail, size_t places) {
+    struct Listed {
+        std::string sql, tail, text;
+        size_t places = 0;
+    };
+    thread_local std::vector<std::unique_ptr<Listed>> made;
+    for (const auto& m : made)
+        if (m->places == places && m->sql == sql && m->tail == tail) return m->text;
+    // Texts that carry a table of their own would grow this without end.
+    constexpr size_t kListedKept = 64;
+    if (made.size() >= kListedKept) made.clear();
+    auto m = std::make_unique<Listed>();
+    m->sql = sql;
+    m->tail = tail;
+    m->places = places;
+    m->text = sql + "?";
+    for (size_t i = 1; i < places; ++i) m->text += ", ?";
+    m->text += ")" + tail;
+    made.push_back(std::move(m));
+    return made.back()->text;
+}
+
+}  // namespace
+
 std::vector<std::vector<Value>> queryItems(Call& call, const std::string& sql, const std::vector<std::string>& itemIds,
                                            const std::string& tail) {
     // Each item's rows in the statement's order, with the times it is named:
     // its last naming takes them, the ones before take copies. Each item is
     // read once, in the order of its first naming: one named again in a
-    // later group of places would otherwise bring its rows twice.
-    struct Found {
-        size_t named = 0;
-        std::vector<std::vector<Value>> rows;
+    // later group of places would otherwise bring its rows twice. The ids
+    // are told apart by their order, not by a table of their own: a block
+    // of fifty ids cost a table entry and a list of rows for each.
+    ItemsRead w;
+    std::swap(w, threadRoom<ItemsRead, KeptItemsRead>());
+    w.clear();
+    const uint32_t n = static_cast<uint32_t>(itemIds.size());
+    for (uint32_t i = 0; i < n; ++i) w.byId.push_back(i);
+    const auto before = [&itemIds](uint32_t a, uint32_t b) {
+        const int c = itemIds[a].compare(itemIds[b]);
+        return c < 0 || (c == 0 && a < b);
     };
-    // Keyed by the caller's ids, which outlive the map.
-    std::unordered_map<std::string_view, Found> found;
-    found.reserve(itemIds.size());
-    std::vector<const std::string*> distinct;
-    distinct.reserve(itemIds.size());
-    // Each naming's entry, found once: an entry stays where it is while
-    // others are added.
-    std::vector<Found*> entryOf;
-    entryOf.reserve(itemIds.size());
-    for (const std::string& id : itemIds) {
-        Found& f = found[id];
-        entryOf.push_back(&f);
-        if (f.named++ == 0) distinct.push_back(&id);
-    }
-    auto take = [&found](std::vector<std::vector<Value>> read) {
-        for (auto& row : read) {
-            const auto held = found.find(row[0].s);
-            if (held != found.end()) held->second.rows.push_back(std::move(row));
+    // A block's ids mostly come in their order already.
+    if (!std::is_sorted(w.byId.begin(), w.byId.end(), before)) std::sort(w.byId.begin(), w.byId.end(), before);
+    w.groupOf.resize(n);
+    for (uint32_t k = 0; k < n; ++k) {
+        const uint32_t i = w.byId[k];
+        if (k == 0 || itemIds[i] != itemIds[w.byId[k - 1]]) {
+            w.firstOf.push_back(i);
+            w.namings.push_back(0);
         }
+        w.groupOf[i] = static_cast<uint32_t>(w.firstOf.size() - 1);
+        ++w.namings.back();
+    }
+    for (uint32_t i = 0; i < n; ++i)
+        if (w.firstOf[w.groupOf[i]] == i) w.distinct.push_back(&itemIds[i]);
+    auto take = [&w](std::vector<std::vector<Value>>&& got) {
+        if (w.read.empty()) w.read = std::move(got);
+        else
+            for (auto& row : got) w.read.push_back(std::move(row));
     };
     static const std::string kList = "IN (";
     if (dialectOf(call) == Dialect::postgres && sql.size() >= kList.size() &&
@@ -396,54 +460,83 @@ std::vector<std::vector<Value>> queryItems(Call& call, const std::string& sql, c
         // on its own (the subquery kept apart, OFFSET 0): joined as a set,
         // the server would read the whole of a small table for fifty ids;
         // compared as a list, it would weigh each row read against every id.
-        if (distinct.empty()) return {};
+        if (w.distinct.empty()) {
+            std::swap(w, threadRoom<ItemsRead, KeptItemsRead>());
+            return {};
+        }
         std::vector<std::string> ids;
-        ids.reserve(distinct.size());
-        for (const std::string* id : distinct) ids.push_back(*id);
+        ids.reserve(w.distinct.size());
+        for (const std::string* id : w.distinct) ids.push_back(*id);
         take(query(call,
                    "SELECT found.* FROM unnest(CAST(? AS text[])) AS asked(id) CROSS JOIN LATERAL (" + sql +
                        "asked.id) OFFSET 0) AS found" + tail,
                    {txt(arrayValue(ids))}));
     } else {
-        // The places of a short last group are bound to NULL, which names no
-        // item: every group runs the same text.
-        // The text and the values are the thread's from its last call: a
+        // A group has a number of places of a few (a power of two, or the
+        // whole group), those past its ids bound to NULL, which names no
+        // item: the texts are few, and the engine does not carry forty
+        // NULLs through a block's read of nine items.
+        // The texts and the values are the thread's from its last calls: a
         // block's reads ask the same few texts, and each id is assigned
         // where the last one was.
         constexpr size_t kGroup = 50;
-        thread_local std::string lastSql, lastTail, text;
-        if (text.empty() || sql != lastSql || tail != lastTail) {
-            lastSql = sql;
-            lastTail = tail;
-            text = sql + "?";
-            for (size_t i = 1; i < kGroup; ++i) text += ", ?";
-            text += ")" + tail;
-        }
         thread_local std::vector<Value> args(kGroup);
-        for (size_t from = 0; from < distinct.size(); from += kGroup) {
-            for (size_t i = from; i < from + kGroup; ++i) {
-                Value& v = args[i - from];
-                if (i < distinct.size()) {
+        for (size_t from = 0; from < w.distinct.size(); from += kGroup) {
+            const size_t ids = std::min(kGroup, w.distinct.size() - from);
+            size_t places = 1;
+            while (places < ids) places *= 2;
+            if (places > kGroup) places = kGroup;
+            for (size_t i = 0; i < places; ++i) {
+                Value& v = args[i];
+                if (i < ids) {
                     v.kind = Value::text;
-                    v.s.assign(*distinct[i]);
+                    v.s.assign(*w.distinct[from + i]);
                 } else {
                     v.kind = Value::null;
                     v.s.clear();
                 }
             }
-            take(query(call, text, args));
+            take(query(call, listedText(sql, tail, places), std::span<const Value>(args.data(), places)));
         }
+    }
+    // Each row to its id's place, found among the ids in their order.
+    const uint32_t groups = static_cast<uint32_t>(w.firstOf.size());
+    constexpr uint32_t kNone = ~0u;
+    w.rowsFrom.assign(groups + 1, 0);
+    for (const std::vector<Value>& row : w.read) {
+        const std::string_view id = row[0].s;
+        uint32_t low = 0, high = groups;
+        while (low < high) {
+            const uint32_t mid = low + (high - low) / 2;
+            if (std::string_view(itemIds[w.firstOf[mid]]) < id) low = mid + 1;
+            else high = mid;
+        }
+        const bool known = low < groups && std::string_view(itemIds[w.firstOf[low]]) == id;
+        w.rowGroup.push_back(known ? low : kNone);
+        if (known) ++w.rowsFrom[low + 1];
+    }
+    for (uint32_t g = 0; g < groups; ++g) w.rowsFrom[g + 1] += w.rowsFrom[g];
+    w.placed.resize(w.rowsFrom[groups]);
+    {
+        // Each place's next free slot, counted up from its start.
+        std::vector<uint32_t>& next = w.byId;
+        next.assign(w.rowsFrom.begin(), w.rowsFrom.end() - 1);
+        for (uint32_t r = 0; r < static_cast<uint32_t>(w.rowGroup.size()); ++r)
+            if (w.rowGroup[r] != kNone) w.placed[next[w.rowGroup[r]]++] = r;
     }
     std::vector<std::vector<Value>> rows;
     rows.reserve(itemIds.size());
-    for (Found* entry : entryOf) {
-        Found& f = *entry;
-        if (--f.named > 0) {
-            rows.insert(rows.end(), f.rows.begin(), f.rows.end());
-        } else {
-            for (auto& row : f.rows) rows.push_back(std::move(row));
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t g = w.groupOf[i];
+        const bool last = --w.namings[g] == 0;
+        for (uint32_t at = w.rowsFrom[g]; at < w.rowsFrom[g + 1]; ++at) {
+            std::vector<Value>& row = w.read[w.placed[at]];
+            if (last) rows.push_back(std::move(row));
+            else rows.push_back(row);
         }
     }
+    w.read.clear();
+    std::swap(w, threadRoom<ItemsRead, KeptItemsRead>());
     return rows;
 }
 

@@ -5,6 +5,8 @@
 // server rather than only printed.
 #include "EndToEndFixture.h"
 
+#include <map>
+
 namespace e2e {
 namespace {
 
@@ -93,6 +95,35 @@ TEST_P(Queries, ResultLimitsAndBlocks) {
         }
     }
     EXPECT_EQ(all, (Strings{"Minutes", "Audit", "Budget", "Call", "Annual", "Board"}));
+}
+
+// An attribute added to a type whose items were found before is read with
+// the items found after, on the same connections: what a connection knew of
+// the type's table goes with the table's change.
+TEST_P(Queries, AnAttributeAddedToATypeComesWithTheItemsFoundAfter) {
+    const TQNVPair withContent[] = {TQNVPair("CONTENT", TQAny(TQString("YES"))), TQNVPair("End")};
+    EXPECT_EQ(inOrder("/Report[@Pages = 7] SORTBY (@Title)", withContent), (Strings{"Audit", "Budget"}));
+    auto* def = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
+    TQAttrDefKYT edition(ds.get());
+    edition.setName("Edition");
+    edition.setType(4);
+    edition.add();
+    std::unique_ptr<TQItemTypeDefKYT> report(dynamic_cast<TQItemTypeDefKYT*>(def->retrieveEntity("Report")));
+    ASSERT_NE(report, nullptr);
+    report->addAttr(def->retrieveAttr("Edition"));
+    report->update();
+    std::unique_ptr<TQDDO> made = newReport(*ds, "Almanac", 7, "Text of Almanac.");
+    made->setData(made->dataId("ATTR", "Edition"), TQAny(3L));
+    made->add();
+    std::map<std::string, std::string> editions;
+    std::unique_ptr<tqResultSetCursor> cursor(ds->execute("/Report[@Pages = 7]", 7, withContent));
+    while (TQDDO* fetched = cursor->fetchNext()) {
+        std::unique_ptr<TQDDO> item(fetched);
+        const TQAny value = item->getDataByName("Edition");
+        editions[static_cast<const char*>(static_cast<TQString>(item->getDataByName("Title")))] =
+            value.isNull() ? "none" : std::to_string(static_cast<long>(value));
+    }
+    EXPECT_EQ(editions, (std::map<std::string, std::string>{{"Almanac", "3"}, {"Audit", "none"}, {"Budget", "none"}}));
 }
 
 std::string kindName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "Oracle" : "Tabra"; }

@@ -507,6 +507,40 @@ TEST_F(RetrievePartsTest, TheDocumentsOfARetrieveAreListedByOneCall) {
     for (const auto& doc : held) EXPECT_NE(onlyPart(*doc), nullptr);
 }
 
+// Parts of two item types, mixed within a document's list and across the
+// documents of one listing, each come as an object of its own type.
+TEST_F(RetrievePartsTest, PartsOfTwoItemTypesEachComeAsTheirOwnType) {
+    int mustDelete = 0;
+    auto* scan = dynamic_cast<TQItemTypeDefKYT*>(def().retrieveEntity_RO("Scan", mustDelete));
+    TQItemTypeViewDefKYT* scanView = def().retrieveItemTypeView_RO("Scan", mustDelete);
+    ASSERT_TRUE(scan != nullptr && scanView != nullptr);
+    scan->setXDOClassName("TQLobKYT");
+    scanView->setClassification(1);
+    items->tables[scanView->getComponentViewId()] = tabracli::ResultRows{
+        {col("ITEMID", SQL_CHAR, 26), col("COMPONENTID", SQL_CHAR, 18), col("VERSIONID", SQL_SMALLINT)},
+        {{text("S1"), text("SC1"), num(1)}, {text("S2"), text("SC2"), num(1)}}};
+    items->parts["D1"] = {{1200, 1200, "P1", "PC1", 1, 1}, {1002, 1002, "S1", "SC1", 1, 2}, {1200, 1200, "P4", "PC4", 1, 3}};
+    items->parts["D2"] = {{1002, 1002, "S2", "SC2", 1, 1}};
+    run([&] { ds().retrieveObjects(&documents, 0x200, nullptr); });
+    auto typesOf = [](TQDDO& doc) {
+        std::vector<std::string> out;
+        auto* parts = dynamic_cast<TQParts*>(static_cast<tqCollection*>(doc.getData(doc.dataId("ATTR", "TQParts"))));
+        if (parts == nullptr) return out;
+        std::unique_ptr<tqIterator> it(parts->createIterator());
+        while (it->more()) {
+            auto* lob = dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(it->next()->value()));
+            out.push_back(lob == nullptr ? "not a part"
+                                         : std::string(static_cast<const char*>(
+                                               const_cast<TQPidKYT*>(lob->getPidObject())->getObjectType())) +
+                                               " " + static_cast<const char*>(const_cast<TQPidKYT*>(lob->getPidObject())->getItemId()));
+        }
+        return out;
+    };
+    EXPECT_EQ(typesOf(*held[0]), (std::vector<std::string>{"Photo P1", "Scan S1", "Photo P4"}));
+    EXPECT_EQ(typesOf(*held[1]), (std::vector<std::string>{"Scan S2"}));
+    EXPECT_EQ(typesOf(*held[2]), (std::vector<std::string>{"Photo P3"}));
+}
+
 // Items of other types among the documents are not listed, whatever their
 // order: only the documents' parts are asked for, each document's once.
 TEST_F(RetrievePartsTest, OnlyTheDocumentsAmongOtherItemsAreListed) {
