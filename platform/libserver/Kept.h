@@ -14,7 +14,9 @@
 // not asked again while it must stand: while the transaction wrote
 // nothing, and once it has, while this connection prepared (or ran again)
 // nothing that could change the schema, which the connection's authorizer
-// counts.
+// counts. Past the transaction, on SQLite, it stands while that count does
+// and the database's data version stands too: only another connection's
+// commit moves that number.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -189,7 +191,10 @@ struct Kept : tabracli::ConnectionState {
         std::vector<Value> args;
         const std::vector<std::vector<Value>>* rows = nullptr;
     };
-    ReadHit readHits[64];
+    // Two slots a place, room for some hundred reads: the reads a write
+    // asks met in the same slots often enough, each then found through its
+    // key.
+    ReadHit readHits[256];
     unsigned long long readsDropped = 0;
     // The owners a catalogue set answered last by their keys (a view's
     // component type: each write asks it for every item several times),
