@@ -254,6 +254,7 @@ private:
     // One line of these parts, each checked as _line checks a line but the
     // first, the line's own fixed name.
     void _line(std::initializer_list<std::string_view> parts);
+    void _line(std::string_view name, std::string_view value);
     // Lines of this class's own fixed text, each ended by CRLF: appended at
     // once, or line by line through _line when the header is being logged.
     void _fixedLines(std::string_view lines);

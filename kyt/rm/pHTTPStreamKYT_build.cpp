@@ -145,6 +145,32 @@ void pHTTPStreamKYT::_checkValue(std::string_view value) const {
 // (see _buildBase), not for each of its lines.
 void pHTTPStreamKYT::_line(const std::string& line) { _line({std::string_view(), std::string_view(line)}); }
 
+// The line of a name this class writes and a caller's value, as the line
+// of those two parts: every request is mostly made of them.
+void pHTTPStreamKYT::_line(std::string_view name, std::string_view value) {
+    const size_t length = name.size() + value.size() + 2;
+    char* const out = _room(length);
+    const size_t at = _headerEnd;
+    if (!name.empty()) std::memcpy(out, name.data(), name.size());
+    if (!value.empty()) {
+        std::memcpy(out + name.size(), value.data(), value.size());
+        try {
+            _checkValue(std::string_view(out + name.size(), value.size()));
+        } catch (...) {
+            _header.resize(at);
+            _headerEnd = at;
+            throw;
+        }
+    }
+    out[length - 2] = '\r';
+    out[length - 1] = '\n';
+    _headerEnd = at + length;
+    if (_headerDebug) {
+        _log(Log::debug, "Header before append:\n" + _header.substr(0, at));
+        _log(Log::debug, "Header after append:\n" + _header.substr(0, _headerEnd));
+    }
+}
+
 void pHTTPStreamKYT::_line(std::initializer_list<std::string_view> parts) {
     size_t length = 2;
     for (std::string_view part : parts) length += part.size();
@@ -235,8 +261,8 @@ void pHTTPStreamKYT::_buildBase(const char* method, const char* order, bool thir
     }
     _line({method, " ", _servlet, query, queryLength, " HTTP/1.1"});
     _fixedLines("accept: */*\r\n");
-    _line({"authorization: Basic ", _authorization});
-    _line({"accept-language: ", _acceptLanguage});
+    _line("authorization: Basic ", _authorization);
+    _line("accept-language: ", _acceptLanguage);
     _fixedLines(kEncodingAgent);
     _fixedLines("cache-control: no-transform\r\n");
     char port[16];
@@ -245,7 +271,7 @@ void pHTTPStreamKYT::_buildBase(const char* method, const char* order, bool thir
     // The order is a builder's own text, never a caller's: it needs no check.
     if (_headerDebug) {
         _fixedLines("connection: Keep-Alive\r\n");
-        _line({"order: ", order});
+        _line("order: ", order);
     } else {
         const std::string_view parts[] = {"connection: Keep-Alive\r\norder: ", order, "\r\n"};
         for (std::string_view part : parts) {
@@ -253,49 +279,49 @@ void pHTTPStreamKYT::_buildBase(const char* method, const char* order, bool thir
             _headerEnd += part.size();
         }
     }
-    _line({"version: ", decimal(version, _version)});
-    _line({"collection: ", _collection});
-    _line({"user: ", _user});
-    _line({"objname: ", _objName});
-    _line({"token: ", _token});
-    _line({"libname: ", _libName});
-    _line({"filename: ", _fileName});
-    _line({"item-id: ", _itemId});
-    _line({"txid: ", _txId.empty() ? std::string_view(kNoTx) : std::string_view(_txId)});
+    _line("version: ", decimal(version, _version));
+    _line("collection: ", _collection);
+    _line("user: ", _user);
+    _line("objname: ", _objName);
+    _line("token: ", _token);
+    _line("libname: ", _libName);
+    _line("filename: ", _fileName);
+    _line("item-id: ", _itemId);
+    _line("txid: ", _txId.empty() ? std::string_view(kNoTx) : std::string_view(_txId));
     TQString logId = _logId();
-    _line({"log-id: ", std::string_view(static_cast<char*>(logId))});
+    _line("log-id: ", std::string_view(static_cast<char*>(logId)));
     if (_userTraceLevel() != 0) _line({"log-level: TRACE_FULL"});
     if (thirdParty) {
-        _line({"hostname: ", _hostName});
-        _line({"userid: ", _userId});
-        _line({"password: ", _password});
-        _line({"protocol: ", _protocol});
-        _line({"port: ", std::to_string(_thirdPartyPort)});
-        _line({"bit-rate: ", std::to_string(_bitRate)});
-        _line({"mode: ", _mode});
-        _line({"duration: ", std::to_string(_duration)});
-        _line({"group: ", _group});
-        _line({"filepath: ", _filePath});
+        _line("hostname: ", _hostName);
+        _line("userid: ", _userId);
+        _line("password: ", _password);
+        _line("protocol: ", _protocol);
+        _line("port: ", std::to_string(_thirdPartyPort));
+        _line("bit-rate: ", std::to_string(_bitRate));
+        _line("mode: ", _mode);
+        _line("duration: ", std::to_string(_duration));
+        _line("group: ", _group);
+        _line("filepath: ", _filePath);
     }
 }
 
 void pHTTPStreamKYT::BuildStore() {
     _buildBase("POST", "store", false, false);
-    if (!_options->rcList.empty()) _line({"rclist: ", _options->rcList});
-    _line({"content-type: ", _contentType});
+    if (!_options->rcList.empty()) _line("rclist: ", _options->rcList);
+    _line("content-type: ", _contentType);
     char contentLength[64];
-    _line({"content-length: ", length(contentLength, _contentLength)});
+    _line("content-length: ", length(contentLength, _contentLength));
     _endHeader();
 }
 
 void pHTTPStreamKYT::BuildReplace() {
     _buildBase("POST", "replace", false, false);
-    if (!_options->rcList.empty()) _line({"rclist: ", _options->rcList});
-    _line({"content-type: ", _contentType});
-    _line({"create-date: ", _createDate});
-    _line({"update-date: ", _updateDate});
+    if (!_options->rcList.empty()) _line("rclist: ", _options->rcList);
+    _line("content-type: ", _contentType);
+    _line("create-date: ", _createDate);
+    _line("update-date: ", _updateDate);
     char contentLength[64];
-    _line({"content-length: ", length(contentLength, _contentLength)});
+    _line("content-length: ", length(contentLength, _contentLength));
     _endHeader();
 }
 
@@ -303,12 +329,12 @@ void pHTTPStreamKYT::BuildReplace() {
 // manager fetches the content from the outside location itself.
 void pHTTPStreamKYT::_buildFrom(const char* order, bool withDates) {
     _buildBase("POST", order, true, true);
-    if (!_fileList.empty()) _line({"filelist: ", _fileList});
-    if (!_options->rcList.empty()) _line({"rclist: ", _options->rcList});
-    _line({"content-type: ", _contentType});
+    if (!_fileList.empty()) _line("filelist: ", _fileList);
+    if (!_options->rcList.empty()) _line("rclist: ", _options->rcList);
+    _line("content-type: ", _contentType);
     if (withDates) {
-        _line({"create-date: ", _createDate});
-        _line({"update-date: ", _updateDate});
+        _line("create-date: ", _createDate);
+        _line("update-date: ", _updateDate);
     }
     _endHeader();
 }
@@ -320,23 +346,23 @@ void pHTTPStreamKYT::BuildReplaceFromAsync() { _buildFrom("replace-from-async", 
 
 void pHTTPStreamKYT::BuildRetrieve() {
     _buildBase("GET", "retrieve", false, true);
-    _line({"content-range: ", _contentRange});
-    if (!_options->rmName.empty()) _line({"rm-name: ", _options->rmName});
-    _line({"update-date: ", _updateDate});
+    _line("content-range: ", _contentRange);
+    if (!_options->rmName.empty()) _line("rm-name: ", _options->rmName);
+    _line("update-date: ", _updateDate);
     _endHeader();
 }
 
 void pHTTPStreamKYT::BuildCacheRetrieve() {
     _buildBase("GET", "cache-retrieve", false, true);
-    _line({"content-range: ", _contentRange});
+    _line("content-range: ", _contentRange);
     _endHeader();
 }
 
 void pHTTPStreamKYT::_buildRetrieveTo(const char* order) {
     _buildBase("POST", order, true, true);
-    _line({"content-type: ", _contentType});
-    if (!_options->rmName.empty()) _line({"rm-name: ", _options->rmName});
-    _line({"update-date: ", _updateDate});
+    _line("content-type: ", _contentType);
+    if (!_options->rmName.empty()) _line("rm-name: ", _options->rmName);
+    _line("update-date: ", _updateDate);
     _endHeader();
 }
 
@@ -345,24 +371,24 @@ void pHTTPStreamKYT::BuildRetrieveToAsync() { _buildRetrieveTo("retrieve-to-asyn
 
 void pHTTPStreamKYT::BuildCatalog() {
     _buildBase("POST", "catalog", true, false);
-    if (!_options->rcList.empty()) _line({"rclist: ", _options->rcList});
-    _line({"content-type: ", _contentType});
+    if (!_options->rcList.empty()) _line("rclist: ", _options->rcList);
+    _line("content-type: ", _contentType);
     _endHeader();
 }
 
 void pHTTPStreamKYT::BuildChangeSMS() {
     _buildBase("POST", "changeSMS", false, false);
-    _line({"target-collection: ", _targetCollection});
+    _line("target-collection: ", _targetCollection);
     _endHeader();
 }
 
 void pHTTPStreamKYT::BuildPlay() {
     _buildBase("POST", "play", false, false);
-    _line({"stream-mode: ", _streamMode});
-    _line({"server-port: ", std::to_string(_serverPort)});
-    _line({"offline: ", std::to_string(_offline)});
-    _line({"start-time: ", _startTime});
-    _line({"stop-time: ", _stopTime});
+    _line("stream-mode: ", _streamMode);
+    _line("server-port: ", std::to_string(_serverPort));
+    _line("offline: ", std::to_string(_offline));
+    _line("start-time: ", _startTime);
+    _line("stop-time: ", _stopTime);
     _endHeader();
 }
 
@@ -382,16 +408,16 @@ void pHTTPStreamKYT::BuildEndTrans(short function) {
     const std::string_view port(digits, static_cast<size_t>(digitsEnd - digits));
     _line({"POST ", _servlet, _endTransPath, " HTTP/1.1"});
     _fixedLines(kKeepAliveAccept);
-    _line({"accept-language: ", _acceptLanguage});
+    _line("accept-language: ", _acceptLanguage);
     _fixedLines(kEncodingAgent);
     _line({"host: ", _host, ":", port});
     _fixedLines(function == 1 ? "order: end-trans\r\nfunction: rollback\r\n"
                               : "order: end-trans\r\nfunction: commit\r\n");
-    _line({"user: ", _user});
-    _line({"token: ", _txToken});
-    _line({"libname: ", _libName});
-    _line({"txid: ", _txId});
-    _line({"authorization: Basic ", _authorization});
+    _line("user: ", _user);
+    _line("token: ", _txToken);
+    _line("libname: ", _libName);
+    _line("txid: ", _txId);
+    _line("authorization: Basic ", _authorization);
     _endHeader();
 }
 

@@ -266,7 +266,7 @@ bool isOpen(const std::string& path) {
 // as made, and its exchanges as any other's.
 TEST_F(ExchangeTest, AKeptStreamComesBackAsANewOne) {
     const std::string name(40, 'n'), tuple(3000, 't'), list(50, 'r');
-    pHTTPStreamKYT* given = nullptr;
+    [[maybe_unused]] pHTTPStreamKYT* given = nullptr;  // compared where streams are kept
     {
         std::unique_ptr<pHTTPStreamKYT> s = PKeptStreamsKYT::make(nullptr);
         s->setHost("127.0.0.1");
