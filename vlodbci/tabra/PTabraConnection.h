@@ -95,8 +95,8 @@ public:
     bool _clobsAsBytes() const { return _postgres; }
     // Whether a statement handle's parameters stay bound as they were bound
     // when it is prepared for another text, as the call interface has it:
-    // PostgreSQL's ODBC driver types them anew from the server's
-    // description of the new text, so there every statement binds afresh.
+    // through PostgreSQL's ODBC driver a call's binary parameters bound for
+    // the text before failed, so there every statement binds afresh.
     bool _bindingsOutliveTexts() const { return !_postgres; }
     // The statements, result sets and large objects that use this
     // connection's handles, detached by close and by the destructor.
