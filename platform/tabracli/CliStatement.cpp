@@ -596,8 +596,8 @@ SQLRETURN Stmt::_callParams(ProcedureCall& call) {
             if (k >= bound || !bindings[k].bound) [[unlikely]]
                 return error("07002", -313, "Parameter " + std::to_string(k + 1) + " is not bound.");
             const ParamBinding& b = bindings[k];
-            call.params.emplace_back(int(k + 1), b.direction, b.cType, b.sqlType, b.columnSize, b.digits, b.value,
-                                     b.capacity, b.indicator);
+            call.params.push_back(ProcedureParam{int(k + 1), b.direction, b.cType, b.sqlType, b.columnSize, b.digits,
+                                                 b.value, b.capacity, b.indicator});
         }
         return SQL_SUCCESS;
     }
