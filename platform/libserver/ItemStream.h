@@ -152,7 +152,7 @@ public:
     bool t(int16_t id, std::string& out) {
         std::string_view text;
         if (_ready || _broken || !_cursor.nextText(id, text)) return _t(id, out);
-        out.assign(text.data(), text.size());
+        _copy(out, text);
         return true;
     }
     bool take(int16_t id, Element& out) {
@@ -167,7 +167,7 @@ public:
         out.length = static_cast<int32_t>(value.size());
         out.isNull = false;
         out.number = 0;
-        out.value.assign(value.data(), value.size());
+        _copy(out.value, value);
         return true;
     }
     std::string& error() { return _error; }
@@ -179,6 +179,13 @@ public:
     const std::string& fault() const { return _fault; }
 
 private:
+    // A value copied into a text emptied first: appending into the room
+    // the text holds takes less than an assignment, which makes ready for
+    // a text that overlaps its own.
+    static void _copy(std::string& out, std::string_view from) {
+        out.clear();
+        out.append(from.data(), from.size());
+    }
     bool _peek() {
         if (_ready) return true;
         if (_broken || _cursor.atEnd()) return false;
