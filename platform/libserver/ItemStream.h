@@ -38,6 +38,8 @@ struct WrittenComponent {
     std::vector<WrittenChildType> childTypes;
 };
 
+// A field added here is emptied in Documents.cpp's emptyKeepingRoom too: a
+// document write reads its request into the room of the thread's last.
 struct WrittenItem {
     std::string release;
     int32_t semanticType = 0;
