@@ -5,6 +5,7 @@
 // of that type; LS_PART lists each document's parts by number.
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <span>
 #include <string_view>
@@ -38,18 +39,80 @@ struct DocRequest {
     std::vector<PartGroup> parts;
 };
 
-DocRequest decodeDoc(Call& call, int operation) {
+void emptyKeepingRoom(WrittenComponent& c) {
+    c.action = 0;
+    c.compId.clear();
+    c.parentCompId.clear();
+    c.attrs.clear();
+    c.childTypes.clear();
+}
+
+// Every field as a new item has it, the texts' and lists' room kept.
+void emptyKeepingRoom(WrittenItem& item) {
+    item.release.clear();
+    item.semanticType = item.itemTypeId = item.itemTypeViewId = item.compViewId = item.aclCode = 0;
+    item.checkInOut = item.destroy = item.version = item.componentFlag = 0;
+    item.itemId.clear();
+    item.compId.clear();
+    emptyKeepingRoom(item.root);
+    item.hasResource = false;
+    item.retObjToken = item.actualRM = item.actualColl = item.nuvRefFlag = item.newVersion = item.versionFlag = 0;
+}
+
+// The request of the thread's last write, taken whole (a write run while
+// another holds it finds none and makes its own) and given back when done:
+// a write's request is read into the room of the last one's texts and
+// lists, not into ones made and freed for it.
+class TakenRequest {
+public:
+    TakenRequest() : _d(std::move(threadRoom<std::unique_ptr<DocRequest>, DocRequest>())) {
+        if (_d == nullptr) _d = std::make_unique<DocRequest>();
+        emptyKeepingRoom(_d->document);
+        _d->partCount = 0;
+    }
+    ~TakenRequest() {
+        // The room of a request past the usual size goes with it.
+        bool usual = _d->parts.size() <= kPartsKept && _d->document.root.attrs.capacity() <= kAttrsKept;
+        for (const PartGroup& part : _d->parts) usual = usual && part.item.root.attrs.capacity() <= kAttrsKept;
+        if (usual) threadRoom<std::unique_ptr<DocRequest>, DocRequest>() = std::move(_d);
+    }
+    TakenRequest(const TakenRequest&) = delete;
+    TakenRequest& operator=(const TakenRequest&) = delete;
+    DocRequest& d() { return *_d; }
+
+private:
+    static constexpr size_t kPartsKept = 16;
+    static constexpr size_t kAttrsKept = 256;
+    std::unique_ptr<DocRequest> _d;
+};
+
+// Part `k` of the request, in the room of the last request's where it had
+// one.
+PartGroup& partAt(DocRequest& d, size_t k) {
+    if (k == d.parts.size()) return d.parts.emplace_back();
+    PartGroup& part = d.parts[k];
+    part.action = 0;
+    part.partNumber = 0;
+    part.sent = {};
+    emptyKeepingRoom(part.item);
+    return part;
+}
+
+// Reads the request into `d`, whose document is empty and whose parts are
+// the last request's.
+void decodeDoc(Call& call, int operation, DocRequest& d) {
     const RequestParts block(call, 12);
     std::string error;
     BlockStream r(block.clob, block.blob, error);
-    DocRequest d;
     const bool update = operation == kOpUpdateDocPart || operation == kOpPrepareUpdateDocPart;
     bool ok = readHeader(r, d.document) && (!update || readVersionTail(r, d.document)) && r.s(element::kNumOfParts, d.partCount);
     // Each part is read into its place in the list (a request that fails
     // to read is refused whole).
     if (ok && d.partCount > 0) d.parts.reserve(std::min<size_t>(static_cast<size_t>(d.partCount), 64));
+    const size_t count = ok && d.partCount > 0 ? static_cast<size_t>(d.partCount) : 0;
+    if (d.parts.size() > count) d.parts.resize(count);
     for (int16_t i = 0; ok && i < d.partCount; ++i) {
-        PartGroup& part = d.parts.emplace_back();
+        PartGroup& part = partAt(d, static_cast<size_t>(i));
         ok = r.s(element::kAction, part.action) && r.l(element::kPartNumber, part.partNumber) && readHeader(r, part.item);
         if (ok && part.action != 3)
             ok = readResource(r, part.item) && (part.action != 2 || readVersionTail(r, part.item));
@@ -60,7 +123,6 @@ DocRequest decodeDoc(Call& call, int operation) {
         ok = false;
     }
     if (!ok) throw tabracli::ProcedureError{-99999, "22000", "bad document request: " + error};
-    return d;
 }
 
 // The id sent in `id`, up to its first zero byte, where `id` holds it; ""
@@ -231,7 +293,9 @@ IndexedItem writeGroup(Call& call, BlockWriter& reply, const WrittenItem& item, 
 void writeDoc(Call& call, int operation) {
     const CatalogueReads reads(call);
     if (!allowed(call, kPrivItemWrite)) return;
-    DocRequest d = decodeDoc(call, operation);
+    TakenRequest request;
+    DocRequest& d = request.d();
+    decodeDoc(call, operation, d);
     const bool create = operation == kOpCreateDocPart || operation == kOpPrepareCreateDocPart;
     const bool final = !isPrepare(operation);
     const bool prepare = !final;

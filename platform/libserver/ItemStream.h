@@ -38,6 +38,8 @@ struct WrittenComponent {
     std::vector<WrittenChildType> childTypes;
 };
 
+// A field added here is emptied in Documents.cpp's emptyKeepingRoom too: a
+// document write reads its request into the room of the thread's last.
 struct WrittenItem {
     std::string release;
     int32_t semanticType = 0;
@@ -152,7 +154,7 @@ public:
     bool t(int16_t id, std::string& out) {
         std::string_view text;
         if (_ready || _broken || !_cursor.nextText(id, text)) return _t(id, out);
-        out.assign(text.data(), text.size());
+        _copy(out, text);
         return true;
     }
     bool take(int16_t id, Element& out) {
@@ -167,7 +169,7 @@ public:
         out.length = static_cast<int32_t>(value.size());
         out.isNull = false;
         out.number = 0;
-        out.value.assign(value.data(), value.size());
+        _copy(out.value, value);
         return true;
     }
     std::string& error() { return _error; }
@@ -179,6 +181,13 @@ public:
     const std::string& fault() const { return _fault; }
 
 private:
+    // A value copied into a text emptied first: appending into the room
+    // the text holds takes less than an assignment, which makes ready for
+    // a text that overlaps its own.
+    static void _copy(std::string& out, std::string_view from) {
+        out.clear();
+        out.append(from.data(), from.size());
+    }
     bool _peek() {
         if (_ready) return true;
         if (_broken || _cursor.atEnd()) return false;
