@@ -316,23 +316,32 @@ void pHTTPStreamKYT::_start(tqDatastore* datastore) {
     _reply.setLog(_logger);
 }
 
+namespace {
+[[gnu::noinline, gnu::cold]] void giveRoomBack(std::string& text) { std::string().swap(text); }
+}  // namespace
+
 void pHTTPStreamKYT::_empty(size_t mostRoom) {
     _closeFileHandles();
     delete _socket;
     _socket = nullptr;
     _dropEarly();
-    // A long text's room goes back to the heap; the others keep theirs.
+    // A long text's room goes back to the heap, out of the way of the
+    // others, which keep theirs.
     const auto empty = [mostRoom](std::string& text) {
-        if (text.capacity() > mostRoom)
-            std::string().swap(text);
+        if (text.capacity() > mostRoom) [[unlikely]]
+            giveRoomBack(text);
         else
             text.clear();
     };
+    // Laid out text by text: the places are known, and a loop over them
+    // cost as much again as the texts' own clearing.
+#pragma GCC unroll 40
     for (std::string pHTTPStreamKYT::*own : _ownTexts) empty(this->*own);
     empty(_options->rcList);
     empty(_options->rmName);
     _options->rangeLength = 0;
     _options->useRangeLength = false;
+#pragma GCC unroll 40
     for (std::string& text : _reply._texts) empty(text);
     empty(_reply._statusLine);
     empty(_reply._header);
