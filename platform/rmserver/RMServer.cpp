@@ -609,6 +609,11 @@ bool RMServer::_authorized(const Request& request) const {
     const std::string_view* line = request.findHeader(Request::known("authorization"));
     if (line == nullptr) return false;
     const std::string_view value = *line;
+    // As the client writes them: "Basic ", one blank, and the credentials
+    // with no blank around them, judged with no look at each byte.
+    if (value.size() > 6 && value.compare(0, 6, "Basic ") == 0 && value[6] != ' ' && value[6] != '\t' &&
+        value.back() != ' ' && value.back() != '\t')
+        return sameSecret(value.substr(6), _settings.credentials);
     if (value.size() < 6 || (value[5] != ' ' && value[5] != '\t')) return false;
     // The scheme's name in any case, looked at where it lies.
     for (size_t i = 0; i < 5; ++i)
