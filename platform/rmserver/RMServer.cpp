@@ -609,6 +609,11 @@ bool RMServer::_authorized(const Request& request) const {
     const std::string_view* line = request.findHeader(Request::known("authorization"));
     if (line == nullptr) return false;
     const std::string_view value = *line;
+    // As the client writes them: "Basic ", one blank, and the credentials
+    // with no blank around them, judged with no look at each byte.
+    if (value.size() > 6 && value.compare(0, 6, "Basic ") == 0 && value[6] != ' ' && value[6] != '\t' &&
+        value.back() != ' ' && value.back() != '\t')
+        return sameSecret(value.substr(6), _settings.credentials);
     if (value.size() < 6 || (value[5] != ' ' && value[5] != '\t')) return false;
     // The scheme's name in any case, looked at where it lies.
     for (size_t i = 0; i < 5; ++i)
@@ -633,18 +638,19 @@ bool RMServer::_tokenAllows(const Request& request, const ObjectKey& key, const 
                             OpenObject& opened) {
     const std::string_view token = request.fieldView(Request::known("token"));
     if (token.empty()) return false;
-    OpenObject object;
-    if (_store.openContent(key, object.fd, object.size, object.meta) != RMStore::Result::Done) {
-        object.fd = -1;
+    // Opened into `opened` itself, whose metadata's texts keep their room;
+    // left closed when the token does not allow the read.
+    if (_store.openContent(key, opened.fd, opened.size, opened.meta) != RMStore::Result::Done) {
+        opened.fd = -1;
         return false;
     }
-    if (object.meta.itemId.empty() ||
-        vlotoken::check(*_tokenKey, token, std::string(tx.libName), object.meta.itemId, access,
-                        static_cast<int64_t>(time(nullptr))) != vlotoken::Check::Good)
+    if (opened.meta.itemId.empty() ||
+        vlotoken::check(*_tokenKey, token, std::string(tx.libName), opened.meta.itemId, access,
+                        static_cast<int64_t>(time(nullptr))) != vlotoken::Check::Good) {
+        close(opened.fd);
+        opened.fd = -1;
         return false;
-    std::swap(opened.fd, object.fd);
-    opened.size = object.size;
-    opened.meta = std::move(object.meta);
+    }
     return true;
 }
 
@@ -861,7 +867,16 @@ void RMServer::_answer(int socket, Request& request, Received& extra) {
             return;
         }
     }
-    OpenObject judged;
+    // The worker's own, its metadata's texts kept from read to read; what
+    // it holds open is closed once the request is answered.
+    thread_local OpenObject judged;
+    struct Closed {
+        OpenObject& object;
+        ~Closed() {
+            if (object.fd >= 0) close(object.fd);
+            object.fd = -1;
+        }
+    } closed{judged};
     if (!_authorized(request) && !(reading && _tokenAllows(request, key, tx, access, judged))) {
         // The body is read and dropped, so that the client reads the
         // refusal instead of a reset; a large one, or one the client waits
