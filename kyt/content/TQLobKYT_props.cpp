@@ -17,6 +17,7 @@
 #include "PLobUtilKYT.h"
 #include "PRaiseKYT.h"
 #include "PStackRoom.h"
+#include "PStampFormKYT.h"
 #include "TQAny.h"
 #include "TQLobKYT.h"
 #include "TQLobKYTScope.h"
@@ -34,14 +35,8 @@ namespace {
 TQString withSeparators(const TQString& text, size_t limit, char date, char time) {
     const size_t length = std::min(static_cast<size_t>(text.length()), limit);
     PStackRoom<64> room(length + 1);
-    char* s = room.data();
-    std::memcpy(s, text.GetString(), length);
-    s[length] = '\0';
-    const size_t positions[] = {10, 13, 16};
-    const char separators[] = {date, time, time};
-    for (int i = 0; i < 3; ++i)
-        if (positions[i] < length) s[positions[i]] = separators[i];
-    return TQString(s);
+    putStampForm(text.GetString(), length, date, time, room.data());
+    return TQString(room.data());
 }
 
 // The local time of one second, kept by the thread that asked for it: the

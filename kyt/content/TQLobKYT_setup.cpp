@@ -22,6 +22,7 @@
 #include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "PStackRoom.h"
+#include "PStampFormKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQAccessTypeDef.h"
 #include "TQAny.h"
@@ -92,13 +93,8 @@ void setCredentials(pHTTPStreamKYT& http, PBase64& base64, TQRMInfoKYT* rm, TQRe
 void setRMDate(pHTTPStreamKYT& http, void (pHTTPStreamKYT::*set)(const char*), const TQString& stamp) {
     const size_t length = static_cast<size_t>(stamp.length());
     PStackRoom<64> room(length + 1);
-    char* s = room.data();
-    std::memcpy(s, stamp.GetString(), length);
-    s[length] = '\0';
-    if (length > 10) s[10] = ' ';
-    if (length > 13) s[13] = ':';
-    if (length > 16) s[16] = ':';
-    (http.*set)(s);
+    putStampForm(stamp.GetString(), length, ' ', ':', room.data());
+    (http.*set)(room.data());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "PLogManagerKYT.h"
 #include "PSessionKYT.h"
 #include "PStackRoom.h"
+#include "PStampFormKYT.h"
 #include "PTxContentKYT.h"
 #include "PTxManagerKYT.h"
 #include "PUtilCRUDKYT.h"
@@ -56,13 +57,8 @@ namespace {
 TQString lsDate(const std::string& value) {
     const size_t length = std::min(std::strlen(value.c_str()), static_cast<size_t>(26));
     PStackRoom<64> room(length + 1);
-    char* s = room.data();
-    std::memcpy(s, value.data(), length);
-    s[length] = '\0';
-    if (length > 10) s[10] = '-';
-    if (length > 13) s[13] = '.';
-    if (length > 16) s[16] = '.';
-    return TQString(s, static_cast<unsigned long>(length));
+    putStampForm(value.data(), length, '-', '.', room.data());
+    return TQString(room.data(), static_cast<unsigned long>(length));
 }
 
 // The content object as its transaction manager asks for it.
