@@ -152,9 +152,11 @@ struct KeptShapeKYT {
     }
 };
 
-struct KeptShapesKYT {
+// A thread's few kept slots of one kind (`Self` holds `Slot`s).
+template <class Self, class Slot>
+struct KeptSlotsKYT {
     enum { kSlots = 8 };
-    KeptShapeKYT slots[kSlots];
+    Slot slots[kSlots];
     unsigned next = 0;
 
     // The calling thread's, reached once a call: each reach of a
@@ -162,12 +164,22 @@ struct KeptShapesKYT {
     // the pointer is thread-local: this library's thread-local storage is
     // static, and a program that loads it late (through a factory plug-in)
     // has little of that room to give it.
-    static KeptShapesKYT& ofThread() {
-        thread_local std::unique_ptr<KeptShapesKYT> kept;
-        if (kept == nullptr) kept = std::make_unique<KeptShapesKYT>();
+    static Self& ofThread() {
+        thread_local std::unique_ptr<Self> kept;
+        if (kept == nullptr) kept = std::make_unique<Self>();
         return *kept;
     }
+
+    // `room` when there is one, else the slot whose turn it is.
+    Slot* roomOrNext(Slot* room) {
+        if (room != nullptr) return room;
+        room = &slots[next];
+        next = (next + 1) % kSlots;
+        return room;
+    }
 };
+
+struct KeptShapesKYT : KeptSlotsKYT<KeptShapesKYT, KeptShapeKYT> {};
 
 // The kept shape of the new documents of `view` (folders or not; with the
 // parts item of a document), built at its first use on the thread. A read
@@ -184,10 +196,7 @@ const KeptShapeKYT* keptShapeOf(const TQDatastoreKYT* ds, const TQDatastoreDefKY
         if (slot.answers(ds, def, view, folder, document, now)) return &slot;
         if (room == nullptr && (slot.shape == nullptr || slot.departures != now)) room = &slot;
     }
-    if (room == nullptr) {
-        room = &kept.slots[kept.next];
-        kept.next = (kept.next + 1) % KeptShapesKYT::kSlots;
-    }
+    room = kept.roomOrNext(room);
     KeptShapeKYT built;
     auto model = std::make_unique<TQDDO>();
     const auto addCollection = [&](const char* nameSpace, const char* name, unsigned short type,
@@ -233,17 +242,7 @@ bool cachingOn(TQDatastoreDefKYT* def) {
     return definitionCachingKYT(def->getDatastore(), "TQDatastoreDefKYT::isCached") != 0;
 }
 
-struct KeptViewsKYT {
-    enum { kSlots = 8 };
-    KeptViewKYT slots[kSlots];
-    unsigned next = 0;
-
-    static KeptViewsKYT& ofThread() {
-        thread_local std::unique_ptr<KeptViewsKYT> kept;
-        if (kept == nullptr) kept = std::make_unique<KeptViewsKYT>();
-        return *kept;
-    }
-
+struct KeptViewsKYT : KeptSlotsKYT<KeptViewsKYT, KeptViewKYT> {
     KeptViewKYT* find(const TQDatastoreKYT* ds, const TQDatastoreDefKYT* def, unsigned long now,
                       const TQComponentTypeDefKYT* view, const TQString* name) {
         for (KeptViewKYT& slot : slots) {
@@ -261,10 +260,7 @@ struct KeptViewsKYT {
                 room = &slot;
                 break;
             }
-        if (room == nullptr) {
-            room = &slots[next];
-            next = (next + 1) % kSlots;
-        }
+        room = roomOrNext(room);
         room->datastore = ds;
         room->def = def;
         room->departures = now;
