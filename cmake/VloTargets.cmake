@@ -4,6 +4,30 @@
 # at -O3 (std::string concatenation); it finds nothing in ours.
 set(VLO_WARNINGS -Wall -Wextra -Werror -Woverloaded-virtual -Wno-restrict)
 
+# A Release build (the benchmarks' and the one to ship) compiles each
+# deliverable again as a whole when it links it: calls between its files are
+# inlined like calls within one, and code no row of work reaches drops out.
+# g++ only, and never under the sanitizers (their reports name the code as
+# written). g++ 12 reports, at that link, bounds it cannot rule out inside
+# libstdc++'s inlined string and array code (sizes of a signed length it
+# does not know to be positive); the optimised build without it
+# (RelWithDebInfo, which CI builds with every warning an error) checks our
+# code for those warnings where they mean something.
+set(VLO_LTO OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT VLO_SANITIZE)
+  include(CheckIPOSupported)
+  check_ipo_supported(RESULT VLO_LTO LANGUAGES CXX)
+endif()
+
+# vlo_whole_link(<name>): links <name> as a whole in a Release build (above).
+function(vlo_whole_link name)
+  if(VLO_LTO)
+    set_property(TARGET ${name} PROPERTY INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
+    target_link_options(${name} PRIVATE
+      $<$<CONFIG:Release>:-Wno-stringop-overflow -Wno-stringop-overread -Wno-alloc-size-larger-than>)
+  endif()
+endfunction()
+
 # vlo_library(<name> SOURCES ... [LINKS ...]): a deliverable lib<name>.so
 # built from our own code, with the house warnings and hidden-by-default
 # symbols (exported classes carry VLO_EXPORT).
@@ -31,6 +55,7 @@ function(vlo_library name)
   endif()
   target_link_libraries(${name} PRIVATE ${CMAKE_DL_LIBS} Threads::Threads)
   add_library(vlo::${name} ALIAS ${name})
+  vlo_whole_link(${name})
   set_property(GLOBAL APPEND PROPERTY VLO_DELIVERABLES ${name})
 endfunction()
 
@@ -43,8 +68,10 @@ endfunction()
 # A function the script does not name, or no longer finds, is laid out as
 # before.
 function(vlo_row_order name script)
+  # Linked as a whole, the code is made again at the link: it needs the
+  # sections there too.
   target_compile_options(${name} PRIVATE -ffunction-sections)
-  target_link_options(${name} PRIVATE "LINKER:-T,${script}")
+  target_link_options(${name} PRIVATE -ffunction-sections "LINKER:-T,${script}")
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${script})
 endfunction()
 
