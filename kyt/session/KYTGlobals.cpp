@@ -3,7 +3,6 @@
 // order when the library is unloaded.
 #include "KYTGlobals.h"
 
-#include "PLogManagerKYT.h"
 #include "PMutex.h"
 #include "PThreadLocalStorage.h"
 #include "TQLogMessageInserts.h"
@@ -28,10 +27,6 @@ struct SlotOwner {
 const TQLogMessageInserts fileNoInserts;
 const TQString defaultLanguageCode("ENU");
 const TQString sysReferenceAttrsName("SYSREFERENCEATTRS");
-
-// Made once and never released: modules log through them until the end.
-PLogManagerKYT* componentTypeDefLogManager = PLogManagerKYT::makeLogManager("TQComponentTypeDefKYT");
-PLogManagerKYT* semanticsLogManager = PLogManagerKYT::makeLogManager("xqpeSemantics");
 
 const TQString publicDomainName("PublicDomain");
 const TQString superDomainName("SuperDomain");

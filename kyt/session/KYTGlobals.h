@@ -4,7 +4,6 @@
 // when it is unloaded. Internal to the library: read directly by name.
 #include "TQString.h"
 
-class PLogManagerKYT;
 class PMutex;
 class PThreadLocalStorage;
 class TQLogMessageInserts;
@@ -14,10 +13,6 @@ class TQNVPair;
 extern const TQLogMessageInserts fileNoInserts;
 extern const TQString defaultLanguageCode;      // "ENU"
 extern const TQString sysReferenceAttrsName;    // "SYSREFERENCEATTRS"
-
-// Class-wide loggers of modules without a logger per object.
-extern PLogManagerKYT* componentTypeDefLogManager;   // "TQComponentTypeDefKYT"
-extern PLogManagerKYT* semanticsLogManager;          // "xqpeSemantics"
 
 extern const TQString publicDomainName;
 extern const TQString superDomainName;
