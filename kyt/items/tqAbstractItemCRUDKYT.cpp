@@ -7,6 +7,7 @@
 #include "PClsEnvKYT.h"
 #include "PLinkCRUDKYT.h"
 #include "PLogManagerKYT.h"
+#include "PLogSilentKYT.h"
 #include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "PThrow.h"
@@ -56,7 +57,7 @@ tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT(tqDatastore* ds, PTxManagerKYT* tx)
 }
 
 bool tqAbstractItemCRUDKYT::_baseLogsErrors() {
-    return !PLogManagerKYT::silentAt(TQLogPriority_default::ERROR_INT) && _baseLogger()->isEnabled_error();
+    return !silentKYT(TQLogPriority_default::ERROR_INT) && _baseLogger()->isEnabled_error();
 }
 
 tqAbstractItemCRUDKYT::~tqAbstractItemCRUDKYT() {
