@@ -17,7 +17,6 @@
 #include "PDefCachingKYT.h"
 #include "PHeldDefKYT.h"
 #include "PLogManagerKYT.h"
-#include "PLogSilentKYT.h"
 #include "TQLogPriority_default.h"
 #include "PMethodFrameKYT.h"
 #include "PRaiseKYT.h"
@@ -571,7 +570,7 @@ bool TQDatastoreKYT::_rowsQuiet() {
     if (_log == nullptr || _datastoreDef == nullptr) return false;
     // Where nothing is written at the entry and exit level, nothing is at
     // the trace and debug levels below it either: the three are not asked.
-    if (silentKYT(TQLogPriority_default::TRACE_ENTRY_EXIT_INT))
+    if (PLogManagerKYT::silentAt(TQLogPriority_default::TRACE_ENTRY_EXIT_INT))
         return _datastoreDef->isCacheTraceOn() == 0;
     return !_log->isEnabled_trace() && !_log->isEnabled_trace_entry_exit() && !_log->isEnabled_debug() &&
            _datastoreDef->isCacheTraceOn() == 0;

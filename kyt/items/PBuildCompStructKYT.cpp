@@ -14,7 +14,6 @@
 #include "PExactCast.h"
 #include "PItemRequestKYT.h"
 #include "PLogManagerKYT.h"
-#include "PLogSilentKYT.h"
 #include "PParmElementsKYT.h"
 #include "PPidReadKYT.h"
 #include "PRaiseKYT.h"
@@ -338,7 +337,7 @@ PBuildCompStructKYT::~PBuildCompStructKYT() {
 }
 
 void PBuildCompStructKYT::throwKYTException(short messageId, TQString text) {
-    if (!silentKYT(TQLogPriority_default::ERROR_INT) && _log()->isEnabled_error())
+    if (!PLogManagerKYT::silentAt(TQLogPriority_default::ERROR_INT) && _log()->isEnabled_error())
         _log()->error(PClsEnvKYT::gantryMsg(messageId) + text);
     vloRaiseKYT<TQException>(messageId, {kBuildSite}, text);
 }
@@ -395,7 +394,7 @@ void PBuildCompStructKYT::_forget(const TQComponentTypeDefKYT* component) {
 
 void PBuildCompStructKYT::storeComponentStruct(TQDDOBase* ddo, PSpParmKYT* parm, short action,
                                                tqEntityDef* componentType, long lType) {
-    if (!silentKYT(TQLogPriority_default::TRACE_ENTRY_EXIT_INT) && _log()->isEnabled_trace_entry_exit())
+    if (!PLogManagerKYT::silentAt(TQLogPriority_default::TRACE_ENTRY_EXIT_INT) && _log()->isEnabled_trace_entry_exit())
         _log()->trace_entry_exit(" + PBuildCompStructKYT::storeComponentStruct");
     TreeScope tree(*this);
     if (ddo == nullptr || componentType == nullptr)
@@ -413,7 +412,7 @@ void PBuildCompStructKYT::storeComponentStruct(TQDDOBase* ddo, PSpParmKYT* parm,
         storeAttributeStructs(ddo, parm, action, componentType, lType);
         storeChildTypeStructs(ddo, parm, componentType, lType);
     }
-    if (!silentKYT(TQLogPriority_default::TRACE_ENTRY_EXIT_INT) && _log()->isEnabled_trace_entry_exit())
+    if (!PLogManagerKYT::silentAt(TQLogPriority_default::TRACE_ENTRY_EXIT_INT) && _log()->isEnabled_trace_entry_exit())
         _log()->trace_entry_exit(" - PBuildCompStructKYT::storeComponentStruct");
 }
 

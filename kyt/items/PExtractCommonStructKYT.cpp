@@ -7,7 +7,6 @@
 #include "PClsEnvKYT.h"
 #include "PExtractRSStructKYT.h"
 #include "PLogManagerKYT.h"
-#include "PLogSilentKYT.h"
 #include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
 #include "PSpParmKYT.h"
@@ -205,7 +204,7 @@ void PExtractCommonStructKYT::extract(PSpParmKYT* parm, TQDDO* ddo, tqEntityDef*
         return _logger.get();
     };
     auto entryExitOn = [&] {
-        return !silentKYT(TQLogPriority_default::TRACE_ENTRY_EXIT_INT) &&
+        return !PLogManagerKYT::silentAt(TQLogPriority_default::TRACE_ENTRY_EXIT_INT) &&
                log()->isEnabled_trace_entry_exit();
     };
     if (entryExitOn()) log()->trace_entry_exit(" + PExtractCommonStructKYT::extract");
@@ -225,7 +224,7 @@ void PExtractCommonStructKYT::extract(PSpParmKYT* parm, TQDDO* ddo, tqEntityDef*
     pid->setVersionNumber(versionText);
     pid->setItemId(itemId);
     pid->setComponentId(componentId);
-    if (!silentKYT(TQLogPriority_default::TRACE_INT) && log()->isEnabled_debug())
+    if (!PLogManagerKYT::silentAt(TQLogPriority_default::TRACE_INT) && log()->isEnabled_debug())
         log()->debug(TQString("\nszItemID  : ") + itemId + "\nszCompID  : " + componentId + "\nszVersion : " +
                      versionText);
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "PLogManagerKYT.h"
-#include "PLogSilentKYT.h"
 #include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
 #include "PResourceMetaKYT.h"
@@ -56,7 +55,7 @@ void PExtractRSTokenStructKYT::extractRSToken(PSpParmKYT* parm, TQLobKYT* object
     // Its log only writes debug lines: it is made when one may be written.
     bool logMade = false;
     auto debugOn = [&] {
-        if (silentKYT(TQLogPriority_default::TRACE_INT)) return false;
+        if (PLogManagerKYT::silentAt(TQLogPriority_default::TRACE_INT)) return false;
         if (!logMade) _logger.reset(PLogManagerKYT::makeLogManager("PExtractRSTokenStructKYT", object));
         logMade = true;
         return _logger->isEnabled_debug();

@@ -7,7 +7,6 @@
 #include "PClsEnvKYT.h"
 #include "PLinkCRUDKYT.h"
 #include "PLogManagerKYT.h"
-#include "PLogSilentKYT.h"
 #include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "PThrow.h"
@@ -57,7 +56,7 @@ tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT(tqDatastore* ds, PTxManagerKYT* tx)
 }
 
 bool tqAbstractItemCRUDKYT::_baseLogsErrors() {
-    return !silentKYT(TQLogPriority_default::ERROR_INT) && _baseLogger()->isEnabled_error();
+    return !PLogManagerKYT::silentAt(TQLogPriority_default::ERROR_INT) && _baseLogger()->isEnabled_error();
 }
 
 tqAbstractItemCRUDKYT::~tqAbstractItemCRUDKYT() {

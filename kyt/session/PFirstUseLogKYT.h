@@ -4,9 +4,8 @@
 // and a manager made for each of them was made for nothing. Not for objects
 // many threads read at once (PLazyLogKYT is).
 #include "PLogHolderKYT.h"
-#include "PLogSilentKYT.h"
+#include "PLogManagerKYT.h"
 
-class PLogManagerKYT;
 class tqDatastore;
 
 class PFirstUseLogKYT {
@@ -34,7 +33,7 @@ public:
     // Whether a line of `level` would be written (a level the log floor
     // already answers no for makes no manager). That answer is inline:
     // nearly every question is asked with nothing written at its level.
-    bool writesAt(int level) { return !silentKYT(level) && _writesAt(level); }
+    bool writesAt(int level) { return !PLogManagerKYT::silentAt(level) && _writesAt(level); }
 
 private:
     void _make();

@@ -6,7 +6,6 @@
 #include "PFirstUseLogKYT.h"
 #include "PKeptRooms.h"
 #include "PLogFloor.h"
-#include "PLogSilentKYT.h"
 #include "PMutex.h"
 #include "PMutexWrapper.h"
 #include "PSessionKYT.h"
@@ -174,27 +173,25 @@ namespace {
 using Level = TQLogPriority_default;
 }  // namespace
 
-bool PLogManagerKYT::silentAt(int level) { return silentKYT(level); }
-
 bool PLogManagerKYT::isEnabled_logging() { return _coreLog->isEnabled_logging(); }
 bool PLogManagerKYT::isEnabled_fatal() { return _coreLog->isEnabled_error(); }
 bool PLogManagerKYT::isEnabled_error() {
-    return !silentKYT(Level::ERROR_INT) && (isUserTraceOn() != 0 || _coreLog->isEnabled_error());
+    return !silentAt(Level::ERROR_INT) && (isUserTraceOn() != 0 || _coreLog->isEnabled_error());
 }
 bool PLogManagerKYT::isEnabled_perf() {
-    return !silentKYT(Level::PERF_INT) && (isUserTraceOn() != 0 || _coreLog->isEnabled_perf());
+    return !silentAt(Level::PERF_INT) && (isUserTraceOn() != 0 || _coreLog->isEnabled_perf());
 }
 bool PLogManagerKYT::isEnabled_info() {
-    return !silentKYT(Level::INFO_INT) && (isUserTraceOn() != 0 || _coreLog->isEnabled_info());
+    return !silentAt(Level::INFO_INT) && (isUserTraceOn() != 0 || _coreLog->isEnabled_info());
 }
 bool PLogManagerKYT::isEnabled_trace_native_api() {
     return !plog::quietAt(Level::TRACE_INT) && _coreLog->isEnabled_trace();
 }
 bool PLogManagerKYT::isEnabled_trace_entry_exit() {
-    return !silentKYT(Level::TRACE_ENTRY_EXIT_INT) && (isUserTraceOn() != 0 || _coreLog->isEnabled_trace_entry_exit());
+    return !silentAt(Level::TRACE_ENTRY_EXIT_INT) && (isUserTraceOn() != 0 || _coreLog->isEnabled_trace_entry_exit());
 }
 bool PLogManagerKYT::isEnabled_trace() {
-    return !silentKYT(Level::TRACE_INT) && (isUserTraceOn() != 0 || _coreLog->isEnabled_trace());
+    return !silentAt(Level::TRACE_INT) && (isUserTraceOn() != 0 || _coreLog->isEnabled_trace());
 }
 bool PLogManagerKYT::isEnabled_debug() { return !plog::quietAt(Level::TRACE_INT) && _coreLog->isEnabled_trace(); }
 
