@@ -1,6 +1,7 @@
 // The cache's names and ids, the NLS keyword cache, name checks and events.
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "PCacheCallKYT.h"
 #include "PDatastoreDefCacheKYT.h"
@@ -11,6 +12,7 @@
 #include "PDefManagementImpKYT.h"
 #include "PLogManagerKYT.h"
 #include "PPlainCollectionKYT.h"
+#include "PRetiredDefsKYT.h"
 #include "PVector.h"
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
@@ -213,6 +215,43 @@ long PDatastoreDefCacheKYT::retrieveID(short keywordClass, const char* name) {
     return id;
 }
 
+namespace {
+
+// The item types a thread last found here by name, with what the look-up
+// answered: an add asks for its document's and its part's type by name
+// several times, and each time the name was looked for in the cache's tree
+// again. Kept by the rule of the connector's other definition memos: only
+// while no definition has left a cache since they were found
+// (PRetiredDefsKYT::departures(), read under the cache's lock, which every
+// retirement and clear of this cache holds), so that each is still what the
+// look-up would answer; only a type found with its held item type is kept,
+// used behind the same lock and checks as the look-up, and its id is read
+// from it again at each use. A few a thread, the oldest giving way.
+struct FoundByName {
+    const PDatastoreDefCacheKYT* cache = nullptr;
+    unsigned long departures = 0;
+    std::string name;
+    TQComponentTypeDefKYT* type = nullptr;
+    long id = 0;
+    TQItemTypeDefKYT* held = nullptr;
+};
+
+struct FoundByNames {
+    static constexpr int kSlots = 4;
+    FoundByName slots[kSlots];
+    int next = 0;
+
+    // Only the pointer is thread-local: this library's static thread-local
+    // room is small.
+    static FoundByNames& ofThread() {
+        thread_local std::unique_ptr<FoundByNames> kept;
+        if (kept == nullptr) kept = std::make_unique<FoundByNames>();
+        return *kept;
+    }
+};
+
+}  // namespace
+
 long PDatastoreDefCacheKYT::heldItemTypeId(const char* name, TQItemTypeDefKYT*& held) {
     held = nullptr;
     if (name == nullptr || *name == '\0') return -1;
@@ -221,11 +260,33 @@ long PDatastoreDefCacheKYT::heldItemTypeId(const char* name, TQItemTypeDefKYT*& 
     if (isTraceOn()) return -1;
     return located("PDatastoreDefCacheKYT::retrieveID", [&]() -> long {
         if (!_definitionsAnswer(2)) return -1;
+        FoundByNames& found = FoundByNames::ofThread();
+        const unsigned long now = PRetiredDefsKYT::departures();
+        for (FoundByName& slot : found.slots) {
+            if (slot.type == nullptr || slot.cache != this || slot.departures != now || slot.name != name) continue;
+            // A type changed in place since answers no longer as kept.
+            if (slot.type->getItemTypeId() != slot.id) {
+                slot.type = nullptr;
+                break;
+            }
+            held = slot.held;
+            return slot.id;
+        }
         auto* type = static_cast<TQComponentTypeDefKYT*>(_definitionMap(2, name));
         const long id = type != nullptr ? type->getItemTypeId() : -1;
         if (id < 1) return -1;
         if (itemTypeCacheLoaded && itemTypesById != nullptr)
             held = static_cast<TQItemTypeDefKYT*>(itemTypesById->elementWithKey(id));
+        if (held != nullptr) {
+            FoundByName& slot = found.slots[found.next];
+            found.next = (found.next + 1) % FoundByNames::kSlots;
+            slot.cache = this;
+            slot.departures = now;
+            slot.name = name;
+            slot.type = type;
+            slot.id = id;
+            slot.held = held;
+        }
         return id;
     });
 }

@@ -4,8 +4,8 @@
 // and a manager made for each of them was made for nothing. Not for objects
 // many threads read at once (PLazyLogKYT is).
 #include "PLogHolderKYT.h"
+#include "PLogManagerKYT.h"
 
-class PLogManagerKYT;
 class tqDatastore;
 
 class PFirstUseLogKYT {
@@ -31,11 +31,13 @@ public:
         return _held.get();
     }
     // Whether a line of `level` would be written (a level the log floor
-    // already answers no for makes no manager).
-    bool writesAt(int level);
+    // already answers no for makes no manager). That answer is inline:
+    // nearly every question is asked with nothing written at its level.
+    bool writesAt(int level) { return !PLogManagerKYT::silentAt(level) && _writesAt(level); }
 
 private:
     void _make();
+    bool _writesAt(int level);
 
     const char* _name;
     tqDatastore* _datastore;

@@ -107,8 +107,7 @@ void PFirstUseLogKYT::_make() {
     _made = true;
 }
 
-bool PFirstUseLogKYT::writesAt(int level) {
-    if (PLogManagerKYT::silentAt(level)) return false;
+bool PFirstUseLogKYT::_writesAt(int level) {
     PLogManagerKYT* log = get();
     switch (level) {
         case TQLogPriority_default::PERF_INT: return log->isEnabled_perf() != 0;
@@ -173,8 +172,6 @@ void PLogManagerKYT::forcedLog(int level, const char* text) { _write(level, text
 namespace {
 using Level = TQLogPriority_default;
 }  // namespace
-
-bool PLogManagerKYT::silentAt(int level) { return plog::quietAt(level) && !PConnectHandleKYT::anyTraceServerLevel(); }
 
 bool PLogManagerKYT::isEnabled_logging() { return _coreLog->isEnabled_logging(); }
 bool PLogManagerKYT::isEnabled_fatal() { return _coreLog->isEnabled_error(); }

@@ -6,8 +6,10 @@
 // on whatever the configured level. Nothing is cached: the prefix and the
 // enabled answers are read at every call, so they follow connect, logon,
 // transactions and log-configuration changes without notification.
+#include "PConnectHandleKYT.h"
 #include "PKeptRoomsOperators.h"
 #include "PLogHolderKYT.h"
+#include "log/PLogFloor.h"
 #include "TQString.h"
 #include "tqLog.h"
 #include "vloexport.h"
@@ -65,8 +67,11 @@ public:
     // Nothing at `level` can pass: the installed log writes nothing that low
     // and no handle of the process has a trace level of the library server,
     // so every manager says no there. One load each, where a disabled trace
-    // is asked hundreds of times a document.
-    static bool silentAt(int level);
+    // is asked hundreds of times a document, so it is inline: a call for
+    // each question cost more than its two loads.
+    static bool silentAt(int level) {
+        return plog::quietAt(level) && !PConnectHandleKYT::anyTraceServerLevel();
+    }
 
     // The process-wide manager without name or datastore; never deleted.
     static PLogManagerKYT* getDefaultLogManager();

@@ -12,6 +12,7 @@
 #include "TQAttrGroupDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
 #include "TQDatastoreAdminKYT.h"
+#include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "VtableSlot.h"
 #include "tqCollection.h"
@@ -103,6 +104,30 @@ TEST_F(DefsTest, AViewOnlyNameGivesTheView) {
         EXPECT_EQ(e.errorId(), 5233u);
         EXPECT_NE(std::string(e.text(0)).find("Nowhere"), std::string::npos) << e.text(0);
     }
+}
+
+// A name's item type is kept on the thread once found, and must never
+// answer past a definition that left the cache.
+TEST_F(DefsTest, AnItemTypeFoundByNameAgainFollowsTheCacheAfterItsDefinitionsLeave) {
+    fillModel();
+    TQDatastoreDefKYT def(&ds);
+    entityNames(def.listEntities(2L));
+    int flag = -1;
+    tqEntityDef* first = def.retrieveEntity_RO("Claim", flag);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(flag, 0);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(def.retrieveEntity_RO("Claim", flag), first);
+        EXPECT_EQ(def.getEntityIdByName("Claim"), 1000);
+    }
+    store.itemTypes[3].id = 2000;
+    def.clearCache();
+    entityNames(def.listEntities(2L));
+    EXPECT_EQ(def.getEntityIdByName("Claim"), 2000);
+    tqEntityDef* again = def.retrieveEntity_RO("Claim", flag);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, first);
+    EXPECT_EQ(static_cast<TQItemTypeDefKYT*>(again)->getItemTypeId(), 2000);
 }
 
 TEST_F(DefsTest, CachingOptionOutsideZeroAndOneRefusesEveryReadOnlyForm) {
