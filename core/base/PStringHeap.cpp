@@ -252,6 +252,25 @@ char* PStringHeap::_allocateSlow(unsigned long bytes, unsigned long* granted) {
     header = _freeLists[sizeClass];
     if (header) {
         _freeLists[sizeClass] = header->next;
+        // The thread's stock of the class is empty (it was looked at above):
+        // it takes up to half its depth more of the heap's blocks under this
+        // one lock, as a full stock hands them back. A block of found
+        // documents freed together comes back to the next block's texts this
+        // way, not one block and one lock at a time.
+        if (sizeClass < kStockClasses && stock.heap == this && _freeLists[sizeClass] != nullptr) {
+            _Header* first = _freeLists[sizeClass];
+            _Header* last = first;
+            unsigned int taken = 1;
+            const unsigned int wanted = kStockDepth[sizeClass] / 2u;
+            while (taken < wanted && last->next != nullptr) {
+                last = last->next;
+                ++taken;
+            }
+            _freeLists[sizeClass] = last->next;
+            last->next = nullptr;
+            stock.lists[sizeClass] = first;
+            stock.counts[sizeClass] = static_cast<unsigned char>(taken);
+        }
     } else {
         try {
             header = _carve(sizeClass);
