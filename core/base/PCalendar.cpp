@@ -85,6 +85,18 @@ struct PThreadZone {
     // Where the TZ setting was found, so that an unchanged environment is
     // not searched again for every conversion.
     os::EnvironmentMark zoneMark;
+    // The last two times broken down, each with the zone it was broken
+    // down in (zone 0: none): a found document's time stamps are read as
+    // text, and the documents of a result were mostly stored within the
+    // same seconds, so the two stamps of each part and those of the next
+    // document repeat. `newer` is the place filled last.
+    struct PBrokenDown {
+        time_t time;
+        unsigned long zone;
+        struct tm parts;
+    };
+    PBrokenDown broken[2]{};
+    unsigned newer = 0;
 };
 
 // The calling thread's block, made at its first conversion. The pointer is
@@ -277,10 +289,19 @@ time_t keptLocal(PThreadZone& thread, unsigned long zone, int year, int month, i
     return result;
 }
 
+// Under the zone in force, as makeLocal: a change of the TZ setting is
+// applied (tzset) before the time is broken down, and a time broken down
+// under another zone is not taken.
 struct tm breakDown(time_t time) {
+    PThreadZone& thread = threadZone();
+    const unsigned long zone = currentZone(thread);
+    for (const PThreadZone::PBrokenDown& kept : thread.broken)
+        if (kept.zone == zone && kept.time == time) return kept.parts;
     struct tm parts;
     std::memset(&parts, 0, sizeof(parts));
     if (!localtime_r(&time, &parts)) throw std::invalid_argument("local time conversion failed");
+    thread.newer ^= 1u;
+    thread.broken[thread.newer] = PThreadZone::PBrokenDown{time, zone, parts};
     return parts;
 }
 

@@ -57,11 +57,15 @@ static_assert(sizeof(kClassSizes) / sizeof(kClassSizes[0]) == 15);
 namespace {
 
 // The thread stock holds blocks of the classes up to 1,024 bytes, at most
-// kStockDepth of each (about 50 KB a thread at the most); a full class
-// hands half of its blocks back to the heap under one lock.
+// kStockDepth[class] of each (about 75 KB a thread at the most); a full
+// class hands half of its blocks back to the heap under one lock. The
+// classes up to 96 bytes hold more: one document stored or read holds some
+// tens of texts of 16 to 95 bytes at once (identifiers, time stamps,
+// property names) and frees them together, and a stock smaller than that
+// sent every one of them to the heap's lock and back at each document.
 constexpr unsigned int kStockClasses = 11;
-constexpr unsigned char kStockDepth = 16;
-static_assert(kClassSizes[kStockClasses - 1] == 1024);
+constexpr unsigned char kStockDepth[kStockClasses] = {64, 64, 64, 64, 16, 16, 16, 16, 16, 16, 16};
+static_assert(kClassSizes[kStockClasses - 1] == 1024 && kClassSizes[3] == 96);
 
 // The class of the stocked sizes by sixteenths, rounded up: every class size
 // is a multiple of 16, so the class depends on nothing finer.
@@ -248,6 +252,25 @@ char* PStringHeap::_allocateSlow(unsigned long bytes, unsigned long* granted) {
     header = _freeLists[sizeClass];
     if (header) {
         _freeLists[sizeClass] = header->next;
+        // The thread's stock of the class is empty (it was looked at above):
+        // it takes up to half its depth more of the heap's blocks under this
+        // one lock, as a full stock hands them back. A block of found
+        // documents freed together comes back to the next block's texts this
+        // way, not one block and one lock at a time.
+        if (sizeClass < kStockClasses && stock.heap == this && _freeLists[sizeClass] != nullptr) {
+            _Header* first = _freeLists[sizeClass];
+            _Header* last = first;
+            unsigned int taken = 1;
+            const unsigned int wanted = kStockDepth[sizeClass] / 2u;
+            while (taken < wanted && last->next != nullptr) {
+                last = last->next;
+                ++taken;
+            }
+            _freeLists[sizeClass] = last->next;
+            last->next = nullptr;
+            stock.lists[sizeClass] = first;
+            stock.counts[sizeClass] = static_cast<unsigned char>(taken);
+        }
     } else {
         try {
             header = _carve(sizeClass);
@@ -274,15 +297,16 @@ char* PStringHeap::_allocateSlow(unsigned long bytes, unsigned long* granted) {
     VLO_POISON(reinterpret_cast<char*>(header) + kHeaderSize, kClassSizes[sizeClass]);
     PStringHeapStock& stock = t_stock;
     if (sizeClass < kStockClasses && stock.heap == this) {
-        if (stock.counts[sizeClass] == kStockDepth) {
+        const unsigned char depth = kStockDepth[sizeClass];
+        if (stock.counts[sizeClass] == depth) {
             // The older half goes back: the newest blocks are the warmest.
             _Header* keep = stock.lists[sizeClass];
-            for (unsigned int i = 1; i < kStockDepth / 2; ++i) keep = keep->next;
+            for (unsigned int i = 1; i < depth / 2u; ++i) keep = keep->next;
             _Header* first = keep->next;
             _Header* last = first;
             while (last->next) last = last->next;
             keep->next = nullptr;
-            stock.counts[sizeClass] = kStockDepth / 2;
+            stock.counts[sizeClass] = static_cast<unsigned char>(depth / 2u);
             _freeChain(sizeClass, first, last);
         }
         stock.put(header, sizeClass);
@@ -314,7 +338,7 @@ void PStringHeap::_freeChain(unsigned int sizeClass, _Header* first, _Header* la
     unsigned int sizeClass = static_cast<unsigned int>(header->sizeClass);
     PStringHeapStock& stock = t_stock;
     if (__builtin_expect(sizeClass < kStockClasses && stock.heap == heap &&
-                             stock.counts[sizeClass] != kStockDepth,
+                             stock.counts[sizeClass] != kStockDepth[sizeClass],
                          1)) {
         VLO_POISON(block, kClassSizes[sizeClass]);
         stock.put(header, sizeClass);

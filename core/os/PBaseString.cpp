@@ -18,12 +18,41 @@ namespace {
 // the data of its one store still waiting in its buffer. The library's copy
 // moves overlapping wide pieces instead, and a load that spans several
 // waiting stores waits for all of them to reach the cache: that wait was
-// most of the time of appending to a long string. Short texts (under 64
-// bytes), for which the pieces cost more instructions than the wait they
-// save, and long texts, seldom read back so soon, keep the library's copy. Out of line, as the library's copy
-// was, so that the functions that call it stay as small as they were.
+// most of the time of appending to a long string. Long texts, seldom read
+// back so soon, keep the library's copy. Short texts (under 64 bytes), for
+// which those pieces cost more instructions than the wait they save, and
+// which are most of the texts that leave the inline bytes (identifiers,
+// time stamps, long names), are moved as the library's copy moves them,
+// in overlapping pieces from both ends, but here: the call into it cost
+// more than the move. The destination is always a block just taken, apart
+// from the source. Out of line, as the library's copy was, so that the
+// functions that call it stay as small as they were.
+[[gnu::always_inline]] inline void copyPiece(char* to, const char* from, unsigned long bytes) {
+    __builtin_memcpy(to, from, bytes);
+}
+
 [[gnu::hot, gnu::noinline]] void copyText(char* to, const char* from, unsigned long count) {
-    if (count < 64 || count > 256) {
+    if (count < 64) {
+        if (count >= 16) {
+            copyPiece(to, from, 16);
+            if (count > 32) {
+                copyPiece(to + 16, from + 16, 16);
+                if (count > 48) copyPiece(to + 32, from + 32, 16);
+            }
+            copyPiece(to + count - 16, from + count - 16, 16);
+        } else if (count >= 8) {
+            copyPiece(to, from, 8);
+            copyPiece(to + count - 8, from + count - 8, 8);
+        } else if (count >= 4) {
+            copyPiece(to, from, 4);
+            copyPiece(to + count - 4, from + count - 4, 4);
+        } else if (count != 0) {
+            to[0] = from[0];
+            if (count > 1) copyPiece(to + count - 2, from + count - 2, 2);
+        }
+        return;
+    }
+    if (count > 256) {
         memcpy(to, from, count);
         return;
     }
@@ -56,7 +85,8 @@ PBaseString& PBaseString::operator=(const PBaseString& other) {
                         unsigned long extraLength) {
     unsigned long granted = 0;
     char* block = _manager->allocate(length + 1, &granted);
-    copyText(block, _data, keep);
+    // A string made or set afresh keeps nothing: no copy of no bytes.
+    if (keep != 0) copyText(block, _data, keep);
     copyText(block + keep, extra, extraLength);
     block[keep + extraLength] = '\0';
     if (!_isInline()) _manager->release(_data);

@@ -3,6 +3,7 @@
 // does not exist, the hour that comes twice) and at the edges of months.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -99,6 +100,34 @@ TEST(PCalendar, TheSameDayAfterAZoneChangeFollowsTheNewZone) {
             setenv("TZ", zone, 1);
             tzset();
             for (int again = 0; again < 2; ++again) expectSame(2020, 1, 2, 0, 0, 0, zone);
+        }
+    unsetenv("TZ");
+    tzset();
+}
+
+// One instant read again and again, as parts and as text, through changes of
+// zone: each reading follows the zone in force, not the one the instant was
+// last read under.
+TEST(PCalendar, OneInstantReadAgainFollowsEachZone) {
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    const TQTimestamp instant(2024, 7, 1, 12, 0, 0, 0);
+    const time_t time = 1719835200;  // 2024-07-01 12:00:00 UTC
+    for (int round = 0; round < 2; ++round)
+        for (const char* zone : {"Europe/Berlin", "UTC0", "Asia/Kolkata", "Europe/Berlin", "America/Sao_Paulo"}) {
+            setenv("TZ", zone, 1);
+            tzset();
+            struct tm expected;
+            localtime_r(&time, &expected);
+            char text[96];
+            std::snprintf(text, sizeof text, "%04d-%02d-%02d-%02d.%02d.%02d.000000", expected.tm_year + 1900,
+                          expected.tm_mon + 1, expected.tm_mday, expected.tm_hour, expected.tm_min, expected.tm_sec);
+            for (int again = 0; again < 2; ++again) {
+                EXPECT_EQ(instant.getDay(), expected.tm_mday) << zone;
+                EXPECT_EQ(instant.getHours(), expected.tm_hour) << zone;
+                EXPECT_EQ(instant.getMinutes(), expected.tm_min) << zone;
+                EXPECT_STREQ(instant.asString(nullptr), text) << zone;
+            }
         }
     unsetenv("TZ");
     tzset();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <future>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -524,6 +525,42 @@ TEST(TQStringPoolTest, EachRequestGetsTheSmallestClassThatHoldsIt) {
             EXPECT_EQ(reused, block) << bytes;
             EXPECT_EQ(again, granted) << bytes;
             PStringHeap::release(reused);
+        }
+    }).join();
+}
+
+// Many blocks of one size freed together and taken again, more than the
+// thread's stock holds, pass through the heap's lists and back to the stock:
+// every block comes back once, none is handed out twice, and none is carved
+// anew.
+TEST(TQStringPoolTest, BlocksFreedPastTheStockComeBackOnceEach) {
+    std::thread([] {
+        PStringHeap heap;
+        for (unsigned long bytes : {20UL, 90UL, 300UL}) {
+            std::vector<char*> first;
+            for (int i = 0; i < 500; ++i) {
+                unsigned long granted = 0;
+                first.push_back(heap.allocate(bytes, &granted));
+            }
+            for (char* block : first) PStringHeap::release(block);
+            std::set<char*> freed(first.begin(), first.end());
+            std::set<char*> again;
+            for (int round = 0; round < 2; ++round) {
+                std::vector<char*> taken;
+                for (int i = 0; i < 500; ++i) {
+                    unsigned long granted = 0;
+                    char* block = heap.allocate(bytes, &granted);
+                    EXPECT_EQ(freed.count(block), 1u) << bytes << " block " << i;
+                    EXPECT_TRUE(again.insert(block).second) << bytes << " handed out twice, block " << i;
+                    std::memset(block, 'a' + i % 26, bytes);
+                    taken.push_back(block);
+                }
+                for (int i = 0; i < 500; ++i) {
+                    EXPECT_EQ(taken[i][bytes - 1], 'a' + i % 26) << bytes << " block " << i;
+                    PStringHeap::release(taken[i]);
+                }
+                again.clear();
+            }
         }
     }).join();
 }
