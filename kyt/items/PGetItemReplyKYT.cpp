@@ -1,5 +1,6 @@
 #include "PGetItemReplyKYT.h"
 
+#include <cstring>
 #include <memory>
 
 #include "PParmElementsKYT.h"
@@ -32,36 +33,48 @@ long readLong(PReplySourceKYT& source, short id) {
 // A character element read into a zeroed buffer one byte longer than the
 // length passed, so that a value of full length stays terminated. The
 // reply's texts fit a buffer on the stack.
-TQString PGetItemReplyKYT::readText(PReplySourceKYT& source, short id, long maxLength) {
-    constexpr long kOnStack = 256;
-    char onStack[kOnStack + 1] = {};
-    std::unique_ptr<char[]> onHeap(maxLength > kOnStack ? new char[static_cast<size_t>(maxLength) + 1]() : nullptr);
-    char* buffer = onHeap != nullptr ? onHeap.get() : onStack;
+const char* PGetItemReplyKYT::readText(PReplySourceKYT& source, short id, long maxLength, char* buffer) {
+    std::memset(buffer, 0, static_cast<size_t>(maxLength > 0 ? maxLength : 0) + 1);
     PUtilCRUDKYT::checkParseRC(source.extractString(id, maxLength, buffer), id);
-    return TQString(buffer);
+    return buffer;
+}
+
+void PGetItemReplyKYT::readText(PReplySourceKYT& source, short id, long maxLength, TQString& text) {
+    constexpr long kOnStack = 256;
+    char onStack[kOnStack + 1];
+    std::unique_ptr<char[]> onHeap(maxLength > kOnStack ? new char[static_cast<size_t>(maxLength) + 1] : nullptr);
+    const char* read = readText(source, id, maxLength, onHeap != nullptr ? onHeap.get() : onStack);
+    text.SetString(read, std::strlen(read));
+}
+
+TQString PGetItemReplyKYT::readText(PReplySourceKYT& source, short id, long maxLength) {
+    TQString text;
+    readText(source, id, maxLength, text);
+    return text;
 }
 
 short PGetItemReplyKYT::readTokens(PReplySourceKYT& source, short viewCount,
                                    const std::function<void(const PTokenEntryKYT&)>& each) {
     const short lanCacheFlags = readShort(source, kRMFlags);
+    // One entry serves them all: its texts keep their storage from one
+    // entry to the next. Read in the reply's order.
+    PTokenEntryKYT t;
+    t.lanCacheFlags = lanCacheFlags;
     for (short v = 0; v < viewCount; ++v) {
         const short entries = readShort(source, kNumOfResources);
         for (short e = 0; e < entries; ++e) {
-            // Read in the reply's order (a braced list is evaluated from
-            // the left), each text made in its place.
-            const PTokenEntryKYT t{readText(source, kItemId, 26),
-                                   readText(source, kCompId, 26),
-                                   readShort(source, kVersion),
-                                   readText(source, kSecurityToken, 256),
-                                   readShort(source, kRMFlags),
-                                   readShort(source, kReplRM),
-                                   readShort(source, kReplColl),
-                                   readShort(source, kResourceFlag),
-                                   readDouble(source, kResourceLength),
-                                   readText(source, kCreated, 27),
-                                   readText(source, kReplicaUpdated, 27),
-                                   readShort(source, kRMFlags),
-                                   lanCacheFlags};
+            readText(source, kItemId, 26, t.itemId);
+            readText(source, kCompId, 26, t.compId);
+            t.version = readShort(source, kVersion);
+            readText(source, kSecurityToken, 256, t.token);
+            t.primaryFlag = readShort(source, kRMFlags);
+            t.replicaRM = readShort(source, kReplRM);
+            t.replicaColl = readShort(source, kReplColl);
+            t.replicaResourceFlag = readShort(source, kResourceFlag);
+            t.replicaLength = readDouble(source, kResourceLength);
+            readText(source, kCreated, 27, t.created);
+            readText(source, kReplicaUpdated, 27, t.updated);
+            t.replicaFlag = readShort(source, kRMFlags);
             each(t);
         }
     }

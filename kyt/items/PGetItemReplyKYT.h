@@ -58,4 +58,10 @@ public:
     // A character element of at most `maxLength` characters; one that
     // cannot be read raises (3854).
     static TQString readText(PReplySourceKYT& source, short elementId, long maxLength);
+    // The same into `text`, whose storage serves the next element read
+    // into it: a reply brings a few ids and a token for every part.
+    static void readText(PReplySourceKYT& source, short elementId, long maxLength, TQString& text);
+    // The same into `buffer` of maxLength + 1 bytes, which it answers: for
+    // a text read only to be copied elsewhere.
+    static const char* readText(PReplySourceKYT& source, short elementId, long maxLength, char* buffer);
 };

@@ -188,7 +188,11 @@ void retrievePartMeta(tqDatastore* ds, PTxManagerKYT* tx, TQSequentialCollection
         return;
     }
     for (TQLobKYT* lob : held) {
-        const TQNVPair last = static_cast<TQNVPair>(lob->getPropertyByName("last_operation"));
+        // Read where the value holds it, as the cursor reads the mark.
+        const TQAny mark = lob->getPropertyByName("last_operation");
+        const bool inPlace = mark.typeCode() == TQAny::tc_nvpair && mark.value() != nullptr;
+        const TQNVPair converted = inPlace ? TQNVPair() : static_cast<TQNVPair>(mark);
+        const TQNVPair& last = inPlace ? *static_cast<const TQNVPair*>(mark.value()) : converted;
         if (last.getName() != "RETRIEVE" || last.getValue().toString() != "SUCCESS") continue;
         lob->_setMetaRetrieved(1);
         lob->_retrieveMeta(512);  // with the metadata there, the manager's record alone

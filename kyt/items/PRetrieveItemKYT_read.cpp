@@ -80,6 +80,9 @@ struct Column {
     // Of a resource attribute: whether its name is one only the root's
     // rows carry (1) or not (0), decided at the first row it is read.
     signed char rootOnly = -1;
+    // Of a resource attribute whose definition holds its name whole: the
+    // name its value goes under, taken at the first row.
+    const char* resourceName = nullptr;
     TQString attrName;
     TQAttrDefKYT* attr = nullptr;
     int attrMustDelete = 0;
@@ -123,6 +126,14 @@ TQString stripped(const char* text) {
     TQString s(text != nullptr ? text : "");
     s.strip();
     return s;
+}
+
+// The same into `into`, whose storage serves the next row.
+const TQString& strippedInto(TQString& into, const char* text) {
+    text = text != nullptr ? text : "";
+    into.SetString(text, std::strlen(text));
+    into.strip();
+    return into;
 }
 
 // The attribute name after its first '.', the whole name without one.
@@ -480,7 +491,7 @@ TQAny cellValue(KYT::ResultSet& rs, unsigned int number, Column& c, TQAttrDefKYT
     case KYT::DT_CHAR:
     case KYT::DT_VARCHAR:
         code = 1;
-        if (!isNull) value.replace(TQAny::tc_string, new TQString(c.text()), 0);
+        if (!isNull) value.replace(TQAny::tc_string, new TQString(c.chars()), 0);
         c.clearBuffer();
         return value;
     case KYT::DT_DATE:
@@ -516,7 +527,7 @@ TQAny PRetrieveItemKYT::_resourceAttrValue(TQAttrDefKYT* attr, void* cellPtr, sh
         case 3: value = c->type == KYT::DT_LONG ? static_cast<short>(c->l) : c->s; break;
         case 4: value = c->type == KYT::DT_SHORT ? static_cast<long>(c->s) : c->l; break;
         case 1:
-        case 2: value = c->text(); break;
+        case 2: value.setString(c->chars(), std::strlen(c->chars())); break;
         case 5:
         case 10: value = c->type == KYT::DT_FLOAT ? static_cast<double>(c->f) : c->d; break;
         case 9: {
@@ -809,6 +820,10 @@ struct PRetrieveItemKYT::CursorRead {
     std::vector<FoundResourceValue> found{};
     std::unique_ptr<TQString[]> childNames{};
     long childCount = -1;
+    // The row's ids, read into the same strings row after row.
+    TQString itemId{};
+    TQString compId{};
+    TQString parentCompId{};
 };
 
 // The row's DDO: the root already in the tree, the parent a federated
@@ -981,7 +996,7 @@ void PRetrieveItemKYT::_readRowColumns(CursorRead& read, TQDDO* ddo, std::vector
             _setSystemColumn(c.systemCode, ddo, &c, static_cast<short>(c.type));
             continue;
         }
-        _resolveColumnAttr(read, i);
+        if (!c.resolved || c.attr == nullptr) _resolveColumnAttr(read, i);
         if (c.attr->isRMAttr()) {
             if (c.rootOnly < 0) c.rootOnly = name == "RESOURCENUM" || name == "NUVFLAG" || name == "RSRCVERSIONID" ? 1 : 0;
             if (c.rootOnly == 1 && !read.view->isRoot()) continue;
@@ -989,8 +1004,11 @@ void PRetrieveItemKYT::_readRowColumns(CursorRead& read, TQDDO* ddo, std::vector
             const unsigned short t = c.attr->getType();
             if ((t == 1 || t == 2) && c.buffer == nullptr) continue;
             FoundResourceValue& v = read.found.emplace_back();
-            const TQString* plain = c.attr->plainName();
-            if (plain != nullptr) v.name = afterDot(static_cast<const char*>(*plain));
+            if (c.resourceName == nullptr) {
+                const TQString* plain = c.attr->plainName();
+                if (plain != nullptr) c.resourceName = afterDot(static_cast<const char*>(*plain));
+            }
+            if (c.resourceName != nullptr) v.name = c.resourceName;
             else v.built = c.attr->getName();
             // The value made for the cell is handed over, not copied.
             TQAny made = _resourceAttrValue(c.attr, &c, static_cast<short>(c.type), isNull);
@@ -1049,10 +1067,10 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
         Column& vc = table.columns[static_cast<size_t>(posVersion)];
         const long versionNumber = vc.type == KYT::DT_LONG ? vc.l : vc.s;
         const TQString versionId(versionNumber);
-        const TQString itemId = stripped(table.columns[static_cast<size_t>(posItem)].buffer.get());
-        const TQString compId = stripped(table.columns[static_cast<size_t>(posComp)].buffer.get());
-        const TQString parentCompId =
-            posParent >= 0 ? stripped(table.columns[static_cast<size_t>(posParent)].buffer.get()) : TQString("");
+        const TQString& itemId = strippedInto(read.itemId, table.columns[static_cast<size_t>(posItem)].buffer.get());
+        const TQString& compId = strippedInto(read.compId, table.columns[static_cast<size_t>(posComp)].buffer.get());
+        const TQString& parentCompId = strippedInto(
+            read.parentCompId, posParent >= 0 ? table.columns[static_cast<size_t>(posParent)].buffer.get() : "");
         std::unique_ptr<TQDDO> createdDDO;
         bool folded = false;
         TQDDO* ddo = _rowDDO(read, itemId, compId, parentCompId, versionId, depth, createdDDO, folded);

@@ -41,9 +41,11 @@ TQDDO* ddoOf(TQAny* element) {
     return element != nullptr ? retrievecasts::ddoOf(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
 }
 
-TQString readText(PSpParmKYT* reply, short id, long maxLength) {
+// The ids of a reply are read onto the stack: each is only copied into a
+// part's pid.
+const char* readText(PSpParmKYT* reply, short id, long maxLength, char* buffer) {
     PSpReplySourceKYT source(reply);
-    return PGetItemReplyKYT::readText(source, id, maxLength);
+    return PGetItemReplyKYT::readText(source, id, maxLength, buffer);
 }
 
 }  // namespace
@@ -145,7 +147,8 @@ void PRetrievePartItemKYT::extractGetItemStruct(PSpParmKYT* reply, tqCollection*
         long ignored = 0;
         short version = 0, count = 0;
         PUtilCRUDKYT::checkParseRC(reply->extractLong(kRequestStructure, ignored), kRequestStructure);
-        readText(reply, kItemId, 27);
+        char itemId[28];
+        readText(reply, kItemId, 27, itemId);
         PUtilCRUDKYT::checkParseRC(reply->extractShort(kVersion, version), kVersion);
         PUtilCRUDKYT::checkParseRC(reply->extractShort(kNumOfDocParts, count), kNumOfDocParts);
         auto parts = std::make_unique<TQParts>();
@@ -156,8 +159,9 @@ void PRetrievePartItemKYT::extractGetItemStruct(PSpParmKYT* reply, tqCollection*
             PUtilCRUDKYT::checkParseRC(reply->extractLong(kRequestStructure, ignored), kRequestStructure);
             PUtilCRUDKYT::checkParseRC(reply->extractLong(kItemTypeId, itemTypeId), kItemTypeId);
             PUtilCRUDKYT::checkParseRC(reply->extractLong(kTargetCompType, compTypeId), kTargetCompType);
-            const TQString partItemId = readText(reply, kItemId, 27);
-            const TQString partCompId = readText(reply, kCompId, 19);
+            char partItemId[28], partCompId[20];
+            readText(reply, kItemId, 27, partItemId);
+            readText(reply, kCompId, 19, partCompId);
             PUtilCRUDKYT::checkParseRC(reply->extractShort(kVersion, partVersion), kVersion);
             PUtilCRUDKYT::checkParseRC(reply->extractLong(kPartNumber, partNumber), kPartNumber);
             if (!typeHeld || itemTypeId != heldTypeId) {

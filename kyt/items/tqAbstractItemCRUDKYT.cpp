@@ -198,6 +198,7 @@ struct PPropertyPutKYT {
                type == typeid(TQImageKYT) || type == typeid(TQStreamKYT) || type == typeid(TQVideoStreamKYT);
     }
     static void put(TQDDO& ddo, const char* name, const TQAny& value) { ddo._properties._put(name, value); }
+    static PProperty* find(TQDDO& ddo, const char* name) { return ddo._properties.find(name); }
 };
 
 void tqAbstractItemCRUDKYT::putProperty(TQDDO* ddo, const char* name, const TQAny& value) {
@@ -265,6 +266,22 @@ void tqAbstractItemCRUDKYT::setACLNameInDDO(TQDDO* ddo, int aclCode) {
 
 void tqAbstractItemCRUDKYT::putACLName(TQDDO* ddo, const TQString& name) {
     if (ddo == nullptr) vloRaiseCore<TQUsageError>(385, {"tqAbstractItemCRUDKYT::setACLNameInDDO", __LINE__}, "");
+    if (PPropertyPutKYT::plain(*ddo)) {
+        // Every row a retrieve reads names its ACL: the held name is read
+        // where the object holds it, not copied out to be compared.
+        PProperty* held = PPropertyPutKYT::find(*ddo, "SYSROOTATTRS.ACLCODE");
+        if (held == nullptr) {
+            PPropertyPutKYT::put(*ddo, "SYSROOTATTRS.ACLCODE", TQAny(name));
+            return;
+        }
+        const TQAny& value = held->value;
+        const bool same = value.typeCode() == TQAny::tc_string && value.value() != nullptr
+                              ? sameTextBlindToCase(static_cast<const TQString*>(value.value())->GetString(),
+                                                    name.GetString())
+                              : sameTextBlindToCase(value.toString().GetString(), name.GetString());
+        if (!same) held->store(TQAny(name));
+        return;
+    }
     const unsigned short id = ddo->propertyId("SYSROOTATTRS.ACLCODE");
     if (id == 0) {
         ddo->addProperty("SYSROOTATTRS.ACLCODE", TQAny(name));

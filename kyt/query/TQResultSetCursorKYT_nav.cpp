@@ -107,8 +107,12 @@ void TQResultSetCursorKYT::setToNext() {
             TQDDO* ddo = currentDDO(0);
             if (ddo == nullptr) continue;
             if (_retrieveOption == 4 || _retrieveOption == 0) break;
+            // The mark's pair is read where the value holds it; anything
+            // else goes through the conversion, which refuses it as before.
             const TQAny mark = ddo->getPropertyByName("last_operation");
-            const TQNVPair pair = static_cast<TQNVPair>(mark);
+            const bool held = mark.typeCode() == TQAny::tc_nvpair && mark.value() != nullptr;
+            const TQNVPair converted = held ? TQNVPair() : static_cast<TQNVPair>(mark);
+            const TQNVPair& pair = held ? *static_cast<const TQNVPair*>(mark.value()) : converted;
             if (pair.getValue().toString() == "SUCCESS") break;
             _traceLong("WARNING: component at block position %ld returned by query but not retrieved.", _blockIndex);
             if (_log->isEnabled_trace()) {

@@ -899,7 +899,11 @@ TEST_F(RetrieveHardeningTest, TokensReachTheContentItemsAfterAnItemOfAnotherType
         e.token = token;
         return e;
     };
-    items->tokens = {{entry("A1001", "C1001", "TA")}, {entry("R1", "RC1", "T1"), entry("R2", "RC2", "T2")}};
+    // A long token before a short one: each entry's texts are read whole,
+    // none keeps a piece of the one before.
+    const std::string longToken(200, 'L');
+    items->tokens = {{entry("A1001", "C1001", "TA")},
+                     {entry("R1", "RC1", longToken.c_str()), entry("R2", "RC2", "T2")}};
     auto photo = [&](const char* itemId, const char* compId) {
         std::unique_ptr<TQDDO> ddo(ds().createDDO("Photo", 4));
         TQPidKYT pid(*static_cast<const TQPidKYT*>(ddo->getPidObject()));
@@ -914,7 +918,7 @@ TEST_F(RetrieveHardeningTest, TokensReachTheContentItemsAfterAnItemOfAnotherType
     TQSequentialCollection all;
     for (TQDDO* ddo : {first.get(), r1.get(), r2.get()}) all.addElement(TQAny(static_cast<tqDataObjectBase*>(ddo)));
     run([&] { ds().retrieveObjects(&all, 0x20, nullptr); });
-    for (auto [ddo, token] : {std::pair{r1.get(), "T1"}, std::pair{r2.get(), "T2"}}) {
+    for (auto [ddo, token] : {std::pair{r1.get(), longToken.c_str()}, std::pair{r2.get(), "T2"}}) {
         auto* lob = dynamic_cast<TQLobKYT*>(ddo);
         ASSERT_NE(lob, nullptr);
         EXPECT_EQ(std::string(static_cast<const char*>(lob->_getResourceMeta()->getToken())), token);
