@@ -859,8 +859,6 @@ PendingIds& pendingIds() {
     return *kept;
 }
 
-std::string sessionToken(Call& call) { return untilZero(call.param(8).bytes()); }
-
 // Under pendingLock, inside PostgreSQL: what the running call's run changed
 // of pendingIds (endNotedRun).
 struct RunNotes {
@@ -951,11 +949,18 @@ const char kNotedKey = 0;
 }  // namespace
 
 void noteManagerTransaction(Call& call, const std::string& txId) {
-    const std::string token = sessionToken(call);
+    // The token looked up where the caller's buffer holds it, as the final
+    // call looks it up: every add's prepare comes here.
+    std::string scratch;
+    std::string_view sent = call.param(8).bytesIn(scratch);
+    sent = sent.substr(0, sent.find('\0'));
     sqlite3* handle = database(call).sqliteHandle();
     const bool shared = database(call).dialect() == Dialect::postgres;
     std::lock_guard<std::mutex> lock(pendingLock);
-    const bool added = pendingIds()[token].insert(txId).second;
+    auto pending = pendingIds().find(sent);
+    if (pending == pendingIds().end()) pending = pendingIds().emplace(std::string(sent), std::set<std::string>()).first;
+    const std::string& token = pending->first;
+    const bool added = pending->second.insert(txId).second;
     // PostgreSQL tells the end of a whole transaction apart from that of a
     // call's savepoint itself (forgetNotedTransactions, endNotedRun).
     if (shared) {
