@@ -859,8 +859,6 @@ PendingIds& pendingIds() {
     return *kept;
 }
 
-std::string sessionToken(Call& call) { return untilZero(call.param(8).bytes()); }
-
 // Under pendingLock, inside PostgreSQL: what the running call's run changed
 // of pendingIds (endNotedRun).
 struct RunNotes {
@@ -951,11 +949,18 @@ const char kNotedKey = 0;
 }  // namespace
 
 void noteManagerTransaction(Call& call, const std::string& txId) {
-    const std::string token = sessionToken(call);
+    // The token looked up where the caller's buffer holds it, as the final
+    // call looks it up: every add's prepare comes here.
+    std::string scratch;
+    std::string_view sent = call.param(8).bytesIn(scratch);
+    sent = sent.substr(0, sent.find('\0'));
     sqlite3* handle = database(call).sqliteHandle();
     const bool shared = database(call).dialect() == Dialect::postgres;
     std::lock_guard<std::mutex> lock(pendingLock);
-    const bool added = pendingIds()[token].insert(txId).second;
+    auto pending = pendingIds().find(sent);
+    if (pending == pendingIds().end()) pending = pendingIds().emplace(std::string(sent), std::set<std::string>()).first;
+    const std::string& token = pending->first;
+    const bool added = pending->second.insert(txId).second;
     // PostgreSQL tells the end of a whole transaction apart from that of a
     // call's savepoint itself (forgetNotedTransactions, endNotedRun).
     if (shared) {
@@ -995,13 +1000,57 @@ namespace {
 // transaction, which holds the write lock already: they go with its commit
 // (and come back to be dropped again with its rollback). Those whose drop
 // failed wait for the next transaction.
+// The rows of `told`, all of one library server, dropped by the range of
+// their ids, where every row of that library in the range is one of them:
+// a list of ids to match is first sorted into a table of its own and each
+// row looked up in it, which cost more than the rows' deletion. False,
+// nothing dropped, where another row lies in the range, or a statement
+// could not be made or failed. SQLite alone: it orders the ids as their
+// bytes, as std::string does.
+bool dropRange(Kept& k, std::vector<Recorded*>& told) {
+    static const std::string read = "SELECT TXID FROM LS_MANAGERTX WHERE LIBNAME = ? AND TXID BETWEEN ? AND ?";
+    static const std::string drop = "DELETE FROM LS_MANAGERTX WHERE LIBNAME = ? AND TXID BETWEEN ? AND ?";
+    const std::string& library = told.front()->libName;
+    if (!std::all_of(told.begin(), told.end(), [&](const Recorded* tx) { return tx->libName == library; })) return false;
+    std::sort(told.begin(), told.end(), [](const Recorded* a, const Recorded* b) { return a->txId < b->txId; });
+    auto among = [&](const std::string& id) {
+        const auto at = std::lower_bound(told.begin(), told.end(), id,
+                                         [](const Recorded* tx, const std::string& to) { return tx->txId < to; });
+        return at != told.end() && (*at)->txId == id;
+    };
+    const Value name = txt(library), from = txt(told.front()->txId), to = txt(told.back()->txId);
+    Statement* rows = k.statement(read);
+    if (rows == nullptr) return false;
+    rows->bind(1, name);
+    rows->bind(2, from);
+    rows->bind(3, to);
+    Step step = Step::row;
+    bool only = true;
+    while (only && (step = rows->step()) == Step::row) {
+        const Value id = rows->column(0);
+        only = id.kind == Value::text && among(id.s);
+    }
+    rows->reset();
+    if (!only || step != Step::done) return false;
+    Statement* range = k.statement(drop);
+    if (range == nullptr) return false;
+    range->bind(1, name);
+    range->bind(2, from);
+    range->bind(3, to);
+    step = range->step();
+    range->reset();
+    return step == Step::done;
+}
+
 void carryDrops(Call& call, const sqlite3* handle, std::vector<Recorded>& told) {
     std::vector<Recorded*> rows;
     rows.reserve(told.size());
     for (Recorded& tx : told) rows.push_back(&tx);
     bool dropped = false;
     Kept* k = kept(call);
-    if (Statement* drop = k != nullptr ? k->statement(dropText()) : nullptr) {
+    if (k != nullptr && !rows.empty() && dropRange(*k, rows)) {
+        dropped = true;
+    } else if (Statement* drop = k != nullptr ? k->statement(dropText()) : nullptr) {
         dropped = dropTold(*drop, rows, true);
     } else if (const std::unique_ptr<Statement> own = database(call).prepare(dropText())) {
         dropped = dropTold(*own, rows, true);

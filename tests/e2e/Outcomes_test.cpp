@@ -18,6 +18,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -71,6 +72,42 @@ TEST_F(Outcomes, ASessionsCommittedAddsAreSettledABatchAtATime) {
     })) << rowsOf("LS_MANAGERTX") << " left after " << since << " more";
     ds->disconnect();
     EXPECT_TRUE(eventually([&] { return rowsOf("LS_MANAGERTX") == 0; })) << rowsOf("LS_MANAGERTX") << " left";
+}
+
+// A row of the library server that no batch told (here one in doubt from
+// elsewhere, its id among those of the session's adds) stays when the
+// rows around it are dropped.
+TEST_F(Outcomes, ABatchsRowsGoAndARowAmongThemThatWasNotToldStays) {
+    if (postgresKind()) GTEST_SKIP() << "a server inside PostgreSQL leaves the settling to its worker";
+    constexpr long kBatch = 64;
+    auto ds = connect();
+    for (long n = 0; n < kBatch / 2; ++n) newDocument(*ds, "before-" + std::to_string(n))->add();
+    // An id of the form the adds' take, later than theirs and earlier
+    // than the next ones'.
+    char stamp[32];
+    const time_t now = time(nullptr);
+    struct tm t;
+    gmtime_r(&now, &t);
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H.%M.%S.999999", &t);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(ls.file.c_str(), &db), SQLITE_OK);
+        sqlite3_busy_timeout(db, 10000);
+        const std::string insert = std::string("INSERT INTO LS_MANAGERTX VALUES ('") + stamp + "', '" + ls.alias +
+                                   "', '2000-01-01 00:00:00.000')";
+        EXPECT_EQ(sqlite3_exec(db, insert.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    for (long n = kBatch / 2; n <= kBatch; ++n) newDocument(*ds, "after-" + std::to_string(n))->add();
+    long since = 0;
+    EXPECT_TRUE(eventually([&] {
+        newDocument(*ds, "since-" + std::to_string(++since))->add();
+        return rowsOf("LS_MANAGERTX") == 2 + since;
+    })) << rowsOf("LS_MANAGERTX") << " left after " << since << " more";
+    const long kept = sqliteRowsOf(ls.file, std::string("LS_MANAGERTX WHERE TXID = '") + stamp + "'");
+    EXPECT_EQ(kept, 1) << "the row among the batch's went with it";
+    ds->disconnect();
 }
 
 // An add rolled back after a batch was told takes back what its
