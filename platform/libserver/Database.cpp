@@ -14,6 +14,11 @@
 namespace libserver {
 
 Statement::~Statement() = default;
+
+void Statement::readRow(Value* row, int count) const {
+    for (int c = 0; c < count; ++c) row[c] = column(c);
+}
+
 Connection::~Connection() = default;
 
 namespace {
@@ -56,39 +61,12 @@ public:
     }
     int columnCount() const override { return sqlite3_column_count(_st); }
     Value column(int c) const override {
-        // Each value made in the one it returns: a row's values were each
-        // made through the client's maker and their texts moved twice.
-        // The column is found once, and read through its value: each
-        // column call finds it again and checks the connection's
-        // allocation state on its way out, three of them a text. The value
-        // is read at once, by the one thread that uses the statement,
-        // before it steps again.
         Value v;
-        sqlite3_value* cell = sqlite3_column_value(_st, c);
-        switch (sqlite3_value_type(cell)) {
-            case SQLITE_INTEGER:
-                v.kind = Value::integer;
-                v.i = sqlite3_value_int64(cell);
-                break;
-            case SQLITE_FLOAT:
-                v.kind = Value::real;
-                v.d = sqlite3_value_double(cell);
-                break;
-            case SQLITE_TEXT: {
-                const char* text = reinterpret_cast<const char*>(sqlite3_value_text(cell));
-                v.kind = Value::text;
-                v.s.assign(text, static_cast<size_t>(sqlite3_value_bytes(cell)));
-                break;
-            }
-            case SQLITE_BLOB: {
-                const char* p = static_cast<const char*>(sqlite3_value_blob(cell));
-                v.kind = Value::bytes;
-                v.s.assign(p ? p : "", static_cast<size_t>(sqlite3_value_bytes(cell)));
-                break;
-            }
-            default: break;
-        }
+        _read(c, v);
         return v;
+    }
+    void readRow(Value* row, int count) const override {
+        for (int c = 0; c < count; ++c) _read(c, row[c]);
     }
     std::string columnName(int c) const override {
         const char* name = sqlite3_column_name(_st, c);
@@ -116,6 +94,39 @@ public:
     bool readOnly() const override { return sqlite3_stmt_readonly(_st) != 0; }
 
 private:
+    // Column `c` into `v`, a null value. Each value made where it is kept:
+    // a row's values were each made through the client's maker and their
+    // texts moved twice. The column is found once, and read through its
+    // value: each column call finds it again and checks the connection's
+    // allocation state on its way out, three of them a text. The value is
+    // read at once, by the one thread that uses the statement, before it
+    // steps again.
+    void _read(int c, Value& v) const {
+        sqlite3_value* cell = sqlite3_column_value(_st, c);
+        switch (sqlite3_value_type(cell)) {
+            case SQLITE_INTEGER:
+                v.kind = Value::integer;
+                v.i = sqlite3_value_int64(cell);
+                break;
+            case SQLITE_FLOAT:
+                v.kind = Value::real;
+                v.d = sqlite3_value_double(cell);
+                break;
+            case SQLITE_TEXT: {
+                const char* text = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+                v.kind = Value::text;
+                v.s.assign(text, static_cast<size_t>(sqlite3_value_bytes(cell)));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const char* p = static_cast<const char*>(sqlite3_value_blob(cell));
+                v.kind = Value::bytes;
+                v.s.assign(p ? p : "", static_cast<size_t>(sqlite3_value_bytes(cell)));
+                break;
+            }
+            default: break;
+        }
+    }
     void _unbindStale() {
         for (uint64_t stale = _held & ~_bound; stale != 0; stale &= stale - 1)
             sqlite3_bind_null(_st, __builtin_ctzll(stale) + 1);

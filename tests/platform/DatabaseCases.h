@@ -94,6 +94,13 @@ inline std::vector<Case> cases() {
              if (r.kind != Value::real || r.d != 2.5) return "real came back as " + kindName(r.kind);
              if (s.kind != Value::text || s.s != text.s) return "text came back as " + kindName(s.kind) + " " + s.s;
              if (b.kind != Value::bytes || b.s != bytes.s) return "bytes came back as " + kindName(b.kind);
+             // The row read whole answers what its columns answer.
+             Value row[5];
+             select->readRow(row, 5);
+             const Value* one[] = {&n, &i, &r, &s, &b};
+             for (int k = 0; k < 5; ++k)
+                 if (row[k].kind != one[k]->kind || row[k].i != one[k]->i || row[k].d != one[k]->d || row[k].s != one[k]->s)
+                     return "column " + std::to_string(k) + " read with its row came back as " + kindName(row[k].kind);
              if (select->step() != Step::done) return "a second row";
              return "";
          }},
