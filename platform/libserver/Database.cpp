@@ -3,7 +3,9 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <cstdint>
 
 #include <sqlite3.h>
@@ -29,13 +31,38 @@ public:
         : _st(st),
           _error(error),
           _defines(sqlite3_sql(st) == nullptr || mayChangeSchema(sqlite3_sql(st))),
-          _wide(sqlite3_bind_parameter_count(st) > 64) {}
+          _wide(sqlite3_bind_parameter_count(st) > 64),
+          _markers(static_cast<unsigned>(std::min(sqlite3_bind_parameter_count(st), 64))),
+          _ints(std::make_unique<long long[]>(_markers)) {}
     ~SqliteStatement() override { sqlite3_finalize(_st); }
 
     void bind(int position, const Value& v) override {
-        // Noted first: the bind is then the function's last call.
         const unsigned place = static_cast<unsigned>(position) - 1;
-        if (place < 64) _bound |= uint64_t{1} << place;
+        if (place < 64) {
+            const uint64_t bit = uint64_t{1} << place;
+            // A marker that holds the value already is not bound again: a
+            // kept statement's next use binds most of its integers as the
+            // last did (versions, types, codes), and each bind is a call
+            // into the engine that takes the connection's lock. A marker
+            // outside both masks holds null. Texts are bound every time:
+            // the bytes where the last one lay may have changed, and the
+            // engine may have planned for them.
+            if (v.kind == Value::integer && place < _markers) {
+                if ((_sameInt & bit) != 0 && _ints[place] == v.i) {
+                    _bound |= bit;
+                    return;
+                }
+                _bound |= bit;
+                _sameInt |= bit;
+                _ints[place] = v.i;
+                sqlite3_bind_int64(_st, position, v.i);
+                return;
+            }
+            _sameInt &= ~bit;
+            if (v.kind == Value::null && ((_held | _bound) & bit) == 0) return;
+            // Noted first: the bind is then the function's last call.
+            _bound |= bit;
+        }
         switch (v.kind) {
             case Value::integer: sqlite3_bind_int64(_st, position, v.i); break;
             case Value::real: sqlite3_bind_double(_st, position, v.d); break;
@@ -81,6 +108,7 @@ public:
         if (_wide) {
             sqlite3_clear_bindings(_st);
             _bound = 0;
+            _sameInt = 0;
             return;
         }
         // The markers are unbound at the next step, those the next use did
@@ -128,8 +156,9 @@ private:
         }
     }
     void _unbindStale() {
-        for (uint64_t stale = _held & ~_bound; stale != 0; stale &= stale - 1)
-            sqlite3_bind_null(_st, __builtin_ctzll(stale) + 1);
+        const uint64_t stale = _held & ~_bound;
+        for (uint64_t left = stale; left != 0; left &= left - 1) sqlite3_bind_null(_st, __builtin_ctzll(left) + 1);
+        _sameInt &= ~stale;
         _held = 0;
     }
 
@@ -141,6 +170,9 @@ private:
     const bool _wide;
     uint64_t _bound = 0;   // the markers bound since the last reset (bit 0: the first)
     uint64_t _held = 0;    // those bound before it, until the next step
+    uint64_t _sameInt = 0;   // the markers that hold the integer in _ints
+    const unsigned _markers;   // those the masks hold, up to 64
+    const std::unique_ptr<long long[]> _ints;
 };
 
 }  // namespace

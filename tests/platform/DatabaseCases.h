@@ -104,6 +104,31 @@ inline std::vector<Case> cases() {
              if (select->step() != Step::done) return "a second row";
              return "";
          }},
+        {"a marker bound again holds what it was bound to last, whatever it held before",
+         [](Connection& c) -> std::string {
+             auto select = c.prepare("SELECT COALESCE(?, -1), COALESCE(?, -1)");
+             if (!select) return c.lastError();
+             // Each use: the values bound to the two markers (nullptr: left
+             // unbound), and what the row answers.
+             const Value five = Value::ofInteger(5), seven = Value::ofInteger(7), null{}, text = Value::ofText("5");
+             struct Use {
+                 const Value *first, *second;
+                 const char* want;
+             } uses[] = {
+                 {&five, &five, "integer:5|integer:5"},   {&five, &seven, "integer:5|integer:7"},
+                 {&five, nullptr, "integer:5|integer:-1"}, {nullptr, &seven, "integer:-1|integer:7"},
+                 {&null, &seven, "integer:-1|integer:7"},  {&five, &null, "integer:5|integer:-1"},
+                 {&text, &five, "text:5|integer:5"},       {&five, &five, "integer:5|integer:5"},
+             };
+             for (const Use& u : uses) {
+                 if (u.first != nullptr) select->bind(1, *u.first);
+                 if (u.second != nullptr) select->bind(2, *u.second);
+                 const auto rows = spelled(*select);
+                 if (rows != std::vector<std::string>{u.want})
+                     return std::string("wanted ") + u.want + ", got " + (rows.empty() ? "no row" : rows[0]);
+             }
+             return "";
+         }},
         {"a marker left unbound is null, and a reset unbinds",
          [](Connection& c) -> std::string {
              std::string made = table(c, "SEAM_UNBOUND", "K INTEGER, V TEXT");
