@@ -3,7 +3,9 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <cstdint>
 
 #include <sqlite3.h>
@@ -14,6 +16,11 @@
 namespace libserver {
 
 Statement::~Statement() = default;
+
+void Statement::readRow(Value* row, int count) const {
+    for (int c = 0; c < count; ++c) row[c] = column(c);
+}
+
 Connection::~Connection() = default;
 
 namespace {
@@ -24,13 +31,38 @@ public:
         : _st(st),
           _error(error),
           _defines(sqlite3_sql(st) == nullptr || mayChangeSchema(sqlite3_sql(st))),
-          _wide(sqlite3_bind_parameter_count(st) > 64) {}
+          _wide(sqlite3_bind_parameter_count(st) > 64),
+          _markers(static_cast<unsigned>(std::min(sqlite3_bind_parameter_count(st), 64))),
+          _ints(std::make_unique<long long[]>(_markers)) {}
     ~SqliteStatement() override { sqlite3_finalize(_st); }
 
     void bind(int position, const Value& v) override {
-        // Noted first: the bind is then the function's last call.
         const unsigned place = static_cast<unsigned>(position) - 1;
-        if (place < 64) _bound |= uint64_t{1} << place;
+        if (place < 64) {
+            const uint64_t bit = uint64_t{1} << place;
+            // A marker that holds the value already is not bound again: a
+            // kept statement's next use binds most of its integers as the
+            // last did (versions, types, codes), and each bind is a call
+            // into the engine that takes the connection's lock. A marker
+            // outside both masks holds null. Texts are bound every time:
+            // the bytes where the last one lay may have changed, and the
+            // engine may have planned for them.
+            if (v.kind == Value::integer && place < _markers) {
+                if ((_sameInt & bit) != 0 && _ints[place] == v.i) {
+                    _bound |= bit;
+                    return;
+                }
+                _bound |= bit;
+                _sameInt |= bit;
+                _ints[place] = v.i;
+                sqlite3_bind_int64(_st, position, v.i);
+                return;
+            }
+            _sameInt &= ~bit;
+            if (v.kind == Value::null && ((_held | _bound) & bit) == 0) return;
+            // Noted first: the bind is then the function's last call.
+            _bound |= bit;
+        }
         switch (v.kind) {
             case Value::integer: sqlite3_bind_int64(_st, position, v.i); break;
             case Value::real: sqlite3_bind_double(_st, position, v.d); break;
@@ -56,14 +88,48 @@ public:
     }
     int columnCount() const override { return sqlite3_column_count(_st); }
     Value column(int c) const override {
-        // Each value made in the one it returns: a row's values were each
-        // made through the client's maker and their texts moved twice.
-        // The column is found once, and read through its value: each
-        // column call finds it again and checks the connection's
-        // allocation state on its way out, three of them a text. The value
-        // is read at once, by the one thread that uses the statement,
-        // before it steps again.
         Value v;
+        _read(c, v);
+        return v;
+    }
+    void readRow(Value* row, int count) const override {
+        for (int c = 0; c < count; ++c) _read(c, row[c]);
+    }
+    std::string columnName(int c) const override {
+        const char* name = sqlite3_column_name(_st, c);
+        return name != nullptr ? name : "";
+    }
+    std::string declaredType(int c) const override {
+        const char* type = sqlite3_column_decltype(_st, c);
+        return type != nullptr ? type : "";
+    }
+    void reset() override {
+        sqlite3_reset(_st);
+        if (_wide) {
+            sqlite3_clear_bindings(_st);
+            _bound = 0;
+            _sameInt = 0;
+            return;
+        }
+        // The markers are unbound at the next step, those the next use did
+        // not bind again alone: nearly every use binds them all, and
+        // unbinding each at every reset was a good part of what running a
+        // kept statement again cost. Nothing reads a marker's value before
+        // the step, so a value gone meanwhile is never read.
+        _held |= _bound;
+        _bound = 0;
+    }
+    bool readOnly() const override { return sqlite3_stmt_readonly(_st) != 0; }
+
+private:
+    // Column `c` into `v`, a null value. Each value made where it is kept:
+    // a row's values were each made through the client's maker and their
+    // texts moved twice. The column is found once, and read through its
+    // value: each column call finds it again and checks the connection's
+    // allocation state on its way out, three of them a text. The value is
+    // read at once, by the one thread that uses the statement, before it
+    // steps again.
+    void _read(int c, Value& v) const {
         sqlite3_value* cell = sqlite3_column_value(_st, c);
         switch (sqlite3_value_type(cell)) {
             case SQLITE_INTEGER:
@@ -88,37 +154,11 @@ public:
             }
             default: break;
         }
-        return v;
     }
-    std::string columnName(int c) const override {
-        const char* name = sqlite3_column_name(_st, c);
-        return name != nullptr ? name : "";
-    }
-    std::string declaredType(int c) const override {
-        const char* type = sqlite3_column_decltype(_st, c);
-        return type != nullptr ? type : "";
-    }
-    void reset() override {
-        sqlite3_reset(_st);
-        if (_wide) {
-            sqlite3_clear_bindings(_st);
-            _bound = 0;
-            return;
-        }
-        // The markers are unbound at the next step, those the next use did
-        // not bind again alone: nearly every use binds them all, and
-        // unbinding each at every reset was a good part of what running a
-        // kept statement again cost. Nothing reads a marker's value before
-        // the step, so a value gone meanwhile is never read.
-        _held |= _bound;
-        _bound = 0;
-    }
-    bool readOnly() const override { return sqlite3_stmt_readonly(_st) != 0; }
-
-private:
     void _unbindStale() {
-        for (uint64_t stale = _held & ~_bound; stale != 0; stale &= stale - 1)
-            sqlite3_bind_null(_st, __builtin_ctzll(stale) + 1);
+        const uint64_t stale = _held & ~_bound;
+        for (uint64_t left = stale; left != 0; left &= left - 1) sqlite3_bind_null(_st, __builtin_ctzll(left) + 1);
+        _sameInt &= ~stale;
         _held = 0;
     }
 
@@ -130,6 +170,9 @@ private:
     const bool _wide;
     uint64_t _bound = 0;   // the markers bound since the last reset (bit 0: the first)
     uint64_t _held = 0;    // those bound before it, until the next step
+    uint64_t _sameInt = 0;   // the markers that hold the integer in _ints
+    const unsigned _markers;   // those the masks hold, up to 64
+    const std::unique_ptr<long long[]> _ints;
 };
 
 }  // namespace

@@ -61,6 +61,10 @@ public:
     // kind the engine holds it in: integer, real, text, bytes, or null.
     // Read only after a step answered `row`.
     virtual Value column(int index) const = 0;
+    // Columns 0 to `count` - 1 of the same row, as column() answers them,
+    // written over `row[0]` to `row[count - 1]`, each a null value before:
+    // a read of many rows makes each value where its row holds it.
+    virtual void readRow(Value* row, int count) const;
     // The column's name as the statement gives it, and the type its table
     // declares ("" for a column that is an expression).
     virtual std::string columnName(int index) const = 0;

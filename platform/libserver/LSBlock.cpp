@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -156,18 +157,49 @@ BlockWriter& BlockWriter::bytes(int16_t id, const std::string& value, uint16_t t
     return *this;
 }
 
+namespace {
+
+// The text the formatted print writes for a whole number from 0 to 2^53
+// (a length, a count), written from its digits: each found resource's
+// length is one, and the conversion of any double cost ten times as much.
+size_t wholeNumberText(double value, char* text) {
+    const uint64_t n = static_cast<uint64_t>(value);
+    char digits[20];
+    size_t count = 0;
+    for (uint64_t left = n; count == 0 || left != 0; left /= 10) digits[count++] = static_cast<char>('0' + left % 10);
+    char* p = text;
+    *p++ = digits[count - 1];
+    *p++ = '.';
+    for (size_t i = count - 1; i-- > 0;) *p++ = digits[i];
+    std::memset(p, '0', 33 - count);
+    p += 33 - count;
+    const size_t exponent = count - 1;
+    *p++ = 'e';
+    *p++ = '+';
+    *p++ = static_cast<char>('0' + exponent / 10);
+    *p++ = static_cast<char>('0' + exponent % 10);
+    return static_cast<size_t>(p - text);
+}
+
+}  // namespace
+
 BlockWriter& BlockWriter::doubleValue(int16_t id, double value, uint16_t type) {
     char text[64];
-    if (std::isfinite(value)) {
+    size_t length = 0;
+    if (value >= 0 && value <= 9007199254740992.0 && !std::signbit(value) &&
+        value == static_cast<double>(static_cast<uint64_t>(value))) {
+        length = wholeNumberText(value, text);
+    } else if (std::isfinite(value)) {
         // The digits the formatted print writes, without a locale to ask.
-        *std::to_chars(text, text + sizeof text - 1, value, std::chars_format::scientific, 32).ptr = '\0';
+        length = static_cast<size_t>(std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 32).ptr - text);
     } else {
         std::snprintf(text, sizeof text, "%-.32e", value);
+        length = std::strlen(text);
+        for (char* p = text; *p; ++p)
+            if (*p == ',') *p = '.';
     }
-    for (char* p = text; *p; ++p)
-        if (*p == ',') *p = '.';
     _header(id, type, 8);
-    _clob.append(text).append(kTextEnd, sizeof kTextEnd);
+    _clob.append(text, length).append(kTextEnd, sizeof kTextEnd);
     return *this;
 }
 

@@ -204,11 +204,12 @@ std::vector<std::vector<Value>> rowsOf(Connection& db, Statement& st, const std:
     std::vector<std::vector<Value>> rows;
     Step step;
     const int columns = st.columnCount();
+    // Each row's values are made where the row holds them, in one call of
+    // the statement's: made apart and moved in, each cost a value's making,
+    // moving and freeing more, and a call through the statement of its own.
     while ((step = st.step()) == Step::row) {
-        std::vector<Value> row;
-        row.reserve(static_cast<size_t>(columns));
-        for (int c = 0; c < columns; ++c) row.push_back(st.column(c));
-        rows.push_back(std::move(row));
+        std::vector<Value>& row = rows.emplace_back(static_cast<size_t>(columns));
+        st.readRow(row.data(), columns);
     }
     if (step != Step::done) {
         const std::string message = db.lastError();

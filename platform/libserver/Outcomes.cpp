@@ -134,6 +134,7 @@ private:
         Step step() override { return _held.statement->step(); }
         int columnCount() const override { return _held.statement->columnCount(); }
         Value column(int index) const override { return _held.statement->column(index); }
+        void readRow(Value* row, int count) const override { _held.statement->readRow(row, count); }
         std::string columnName(int index) const override { return _held.statement->columnName(index); }
         std::string declaredType(int index) const override { return _held.statement->declaredType(index); }
         void reset() override { _held.statement->reset(); }

@@ -94,7 +94,39 @@ inline std::vector<Case> cases() {
              if (r.kind != Value::real || r.d != 2.5) return "real came back as " + kindName(r.kind);
              if (s.kind != Value::text || s.s != text.s) return "text came back as " + kindName(s.kind) + " " + s.s;
              if (b.kind != Value::bytes || b.s != bytes.s) return "bytes came back as " + kindName(b.kind);
+             // The row read whole answers what its columns answer.
+             Value row[5];
+             select->readRow(row, 5);
+             const Value* one[] = {&n, &i, &r, &s, &b};
+             for (int k = 0; k < 5; ++k)
+                 if (row[k].kind != one[k]->kind || row[k].i != one[k]->i || row[k].d != one[k]->d || row[k].s != one[k]->s)
+                     return "column " + std::to_string(k) + " read with its row came back as " + kindName(row[k].kind);
              if (select->step() != Step::done) return "a second row";
+             return "";
+         }},
+        {"a marker bound again holds what it was bound to last, whatever it held before",
+         [](Connection& c) -> std::string {
+             auto select = c.prepare("SELECT COALESCE(?, -1), COALESCE(?, -1)");
+             if (!select) return c.lastError();
+             // Each use: the values bound to the two markers (nullptr: left
+             // unbound), and what the row answers.
+             const Value five = Value::ofInteger(5), seven = Value::ofInteger(7), null{}, text = Value::ofText("5");
+             struct Use {
+                 const Value *first, *second;
+                 const char* want;
+             } uses[] = {
+                 {&five, &five, "integer:5|integer:5"},   {&five, &seven, "integer:5|integer:7"},
+                 {&five, nullptr, "integer:5|integer:-1"}, {nullptr, &seven, "integer:-1|integer:7"},
+                 {&null, &seven, "integer:-1|integer:7"},  {&five, &null, "integer:5|integer:-1"},
+                 {&text, &five, "text:5|integer:5"},       {&five, &five, "integer:5|integer:5"},
+             };
+             for (const Use& u : uses) {
+                 if (u.first != nullptr) select->bind(1, *u.first);
+                 if (u.second != nullptr) select->bind(2, *u.second);
+                 const auto rows = spelled(*select);
+                 if (rows != std::vector<std::string>{u.want})
+                     return std::string("wanted ") + u.want + ", got " + (rows.empty() ? "no row" : rows[0]);
+             }
              return "";
          }},
         {"a marker left unbound is null, and a reset unbinds",

@@ -3,6 +3,7 @@
 // that does not hold together is refused with the reason.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -110,6 +111,24 @@ TEST(LibraryServerBlock, ADoubleReadsAsTheCLibraryReadsItsText) {
         ASSERT_TRUE(libserver::readBlock(p.clob, p.blob, e, error)) << error;
         const double read = e.at(0).asDouble(), expected = std::strtod(text, nullptr);
         EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << text << ": " << read << " against " << expected;
+    }
+}
+
+TEST(LibraryServerBlock, ADoubleIsWrittenAsTheFormattedPrintWritesIt) {
+    // Whole numbers (written from their digits) and others, either side of
+    // the largest whole number a double holds exactly.
+    const double values[] = {0.0, 1.0, 7.0, 10.0, 99.0, 100.0, 4096.0, 123456789.0, 9007199254740991.0,
+                             9007199254740992.0, 9007199254740994.0, 1e300, 0.5, 2.25, -0.0, -1.0, -4096.0, 1e-300};
+    for (const double value : values) {
+        char want[64];
+        std::snprintf(want, sizeof want, "%-.32e", value);
+        BlockWriter w;
+        w.doubleValue(40, value);
+        const Parts p = w.parts();
+        std::vector<Element> e;
+        std::string error;
+        ASSERT_TRUE(libserver::readBlock(p.clob, p.blob, e, error)) << error;
+        EXPECT_EQ(e.at(0).value, want) << value;
     }
 }
 
