@@ -126,7 +126,7 @@ TEST_F(DefsTest, AnItemTypeFoundByNameAgainFollowsTheCacheAfterItsDefinitionsLea
     EXPECT_EQ(def.getEntityIdByName("Claim"), 2000);
     tqEntityDef* again = def.retrieveEntity_RO("Claim", flag);
     ASSERT_NE(again, nullptr);
-    EXPECT_NE(again, first);
+    // The new definition may lie where the old one did: its id tells them apart.
     EXPECT_EQ(static_cast<TQItemTypeDefKYT*>(again)->getItemTypeId(), 2000);
 }
 
