@@ -38,6 +38,25 @@ TEST(pRMReplyKYT, VariableNamesOfTheTestManagerHitTheSums) {
     }
 }
 
+// A name is known by the sum of its bytes as signed characters, whatever
+// its length and bytes: pairs that add up to nothing (a byte above 0x7f
+// beside its complement) leave the message's name its sum; a pair that
+// adds one less does not.
+TEST(pRMReplyKYT, NameSumsCountEveryByteAsSigned) {
+    for (size_t pairs = 0; pairs < 16; ++pairs) {
+        for (const bool cancels : {true, false}) {
+            std::string name = "rm-msg-szz";
+            for (size_t k = 0; k < pairs; ++k)
+                name.insert((k * 7) % (name.size() + 1), k % 2 == 0 ? "\x81\x7f" : "\xff\x01");
+            if (!cancels) name.insert(name.size() / 2, "\x80\x7f");
+            pRMReplyKYT parser;
+            const std::string text = "<" + name + ">v</" + name + ">\n";
+            parser.parseDocument(text.c_str(), text.size());
+            EXPECT_EQ(parser.rmMessage(), cancels ? "v" : "") << name.size() << " bytes";
+        }
+    }
+}
+
 TEST(pRMReplyKYT, StatusCodeIsTheThreeDigitsAfterTheVersion) {
     struct Case { const char* status; bool ok; };
     const Case cases[] = {
