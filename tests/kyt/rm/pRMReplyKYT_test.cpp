@@ -314,9 +314,10 @@ TEST(pRMReplyKYT, DeclaredUTF8IsChecked) {
     const std::string good = RM::document({{999, "caf\xc3\xa9"}});
     EXPECT_EQ(readReply(parser, reply("HTTP/1.1 200 OK", "Content-Type: text/xml; charset=UTF-8\r\n", good), false, length), 0);
     EXPECT_EQ(parser.rmMessage(), "caf\xc3\xa9");
-    // Each fault after every count of plain bytes up to two words, so that
-    // it falls at each place of a word the check reads at once.
-    for (size_t plain = 0; plain <= 17; ++plain) {
+    // Each fault after every count of plain bytes up to the thirty-two the
+    // check reads at once, and one more, so that it falls at each place of
+    // a block and of a word.
+    for (size_t plain = 0; plain <= 33; ++plain) {
         const std::string before(plain, 'a');
         for (const char* bad : {"\xff", "\xc0\xaf", "\xed\xa0\x80", "\xe9t\xe9", "\xc3"}) {
             const std::string text = RM::document({{999, before + bad}});
