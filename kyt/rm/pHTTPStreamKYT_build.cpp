@@ -112,32 +112,56 @@ const std::string& pHTTPStreamKYT::getHeader() const { return _header; }
 // A value goes out exactly as set; one that holds a line break or another
 // control byte would end its line early and inject lines of its own.
 // Every byte is looked at, eight at once, without a branch for each.
-void pHTTPStreamKYT::_checkValue(std::string_view value) const {
+namespace {
+
+// Nonzero when some byte of `word` is below 0x20 or is 0x7f: exact for
+// both, with no branch for each byte.
+uint64_t controlFlags(uint64_t word) {
     constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-    const char* at = value.data();
-    size_t left = value.size();
-    uint64_t flagged = 0;
-    // Exact for "some byte is below 0x20" and "some byte is 0x7f".
-    auto flags = [&](const char* eight) {
-        uint64_t word;
-        std::memcpy(&word, eight, sizeof word);
-        const uint64_t del = word ^ (kOnes * 0x7f);
-        return ((word - kOnes * 0x20) & ~word & kHighs) | ((del - kOnes) & ~del & kHighs);
-    };
-    unsigned bad = 0;
-    if (left >= 8) {
-        // The last eight bytes are looked at as one word too, over bytes
-        // already looked at where they overlap: the rest needs no loop.
-        flagged = flags(at + left - 8);
-        for (; left >= 8; at += 8, left -= 8) flagged |= flags(at);
-    } else {
-        for (; left > 0; ++at, --left) {
-            const unsigned char c = static_cast<unsigned char>(*at);
-            bad |= static_cast<unsigned>(c < 0x20) | static_cast<unsigned>(c == 0x7f);
+    const uint64_t del = word ^ (kOnes * 0x7f);
+    return ((word - kOnes * 0x20) & ~word & kHighs) | ((del - kOnes) & ~del & kHighs);
+}
+
+// The `size` bytes at `from` copied to `to` (which they do not overlap),
+// eight at a time as they are looked at; whether one of them is a control
+// byte. From eight bytes on, the last eight are one word too, over bytes
+// already copied and looked at where they overlap: the rest needs no loop.
+// With `to` null the bytes are only looked at.
+bool copyLookingForControls(char* to, const char* from, size_t size) {
+    if (size >= 8) {
+        uint64_t flagged = 0;
+        size_t at = 0;
+        for (; size - at >= 8; at += 8) {
+            uint64_t word;
+            std::memcpy(&word, from + at, sizeof word);
+            if (to != nullptr) std::memcpy(to + at, &word, sizeof word);
+            flagged |= controlFlags(word);
         }
+        if (at < size) {
+            uint64_t word;
+            std::memcpy(&word, from + size - 8, sizeof word);
+            if (to != nullptr) std::memcpy(to + size - 8, &word, sizeof word);
+            flagged |= controlFlags(word);
+        }
+        return flagged != 0;
     }
-    if (flagged != 0) bad = 1;
-    if (bad != 0) throw pXDOErrorKYT::failure(-1, {"Control character in request header"});
+    unsigned bad = 0;
+    for (size_t i = 0; i < size; ++i) {
+        const unsigned char c = static_cast<unsigned char>(from[i]);
+        if (to != nullptr) to[i] = static_cast<char>(c);
+        bad |= static_cast<unsigned>(c < 0x20) | static_cast<unsigned>(c == 0x7f);
+    }
+    return bad != 0;
+}
+
+[[noreturn, gnu::cold]] void refuseControl() {
+    throw pXDOErrorKYT::failure(-1, {"Control character in request header"});
+}
+
+}  // namespace
+
+void pHTTPStreamKYT::_checkValue(std::string_view value) const {
+    if (copyLookingForControls(nullptr, value.data(), value.size())) refuseControl();
 }
 
 // At debug level the header is logged before and after each append, as
@@ -152,15 +176,12 @@ void pHTTPStreamKYT::_line(std::string_view name, std::string_view value) {
     char* const out = _room(length);
     const size_t at = _headerEnd;
     if (!name.empty()) std::memcpy(out, name.data(), name.size());
-    if (!value.empty()) {
-        std::memcpy(out + name.size(), value.data(), value.size());
-        try {
-            _checkValue(std::string_view(out + name.size(), value.size()));
-        } catch (...) {
-            _header.resize(at);
-            _headerEnd = at;
-            throw;
-        }
+    // The value is looked at as it is copied: every request is made of
+    // some twenty of them.
+    if (copyLookingForControls(out + name.size(), value.data(), value.size())) {
+        _header.resize(at);
+        _headerEnd = at;
+        refuseControl();
     }
     out[length - 2] = '\r';
     out[length - 1] = '\n';

@@ -84,8 +84,14 @@ bool wellFormedUTF8(const unsigned char* bytes, size_t count) {
         unsigned long code;
         if (lead < 0x80) {
             ++i;
-            // A reply is ASCII nearly throughout: eight bytes at a time
-            // while none of them has its high bit set.
+            // A reply is ASCII nearly throughout: thirty-two bytes at a
+            // time, then eight, while none of them has its high bit set.
+            while (count - i >= 32) {
+                uint64_t words[4];
+                std::memcpy(words, bytes + i, sizeof words);
+                if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull) != 0) break;
+                i += 32;
+            }
             while (count - i >= 8) {
                 uint64_t word;
                 std::memcpy(&word, bytes + i, sizeof word);

@@ -38,6 +38,25 @@ TEST(pRMReplyKYT, VariableNamesOfTheTestManagerHitTheSums) {
     }
 }
 
+// A name is known by the sum of its bytes as signed characters, whatever
+// its length and bytes: pairs that add up to nothing (a byte above 0x7f
+// beside its complement) leave the message's name its sum; a pair that
+// adds one less does not.
+TEST(pRMReplyKYT, NameSumsCountEveryByteAsSigned) {
+    for (size_t pairs = 0; pairs < 16; ++pairs) {
+        for (const bool cancels : {true, false}) {
+            std::string name = "rm-msg-szz";
+            for (size_t k = 0; k < pairs; ++k)
+                name.insert((k * 7) % (name.size() + 1), k % 2 == 0 ? "\x81\x7f" : "\xff\x01");
+            if (!cancels) name.insert(name.size() / 2, "\x80\x7f");
+            pRMReplyKYT parser;
+            const std::string text = "<" + name + ">v</" + name + ">\n";
+            parser.parseDocument(text.c_str(), text.size());
+            EXPECT_EQ(parser.rmMessage(), cancels ? "v" : "") << name.size() << " bytes";
+        }
+    }
+}
+
 TEST(pRMReplyKYT, StatusCodeIsTheThreeDigitsAfterTheVersion) {
     struct Case { const char* status; bool ok; };
     const Case cases[] = {
@@ -295,9 +314,10 @@ TEST(pRMReplyKYT, DeclaredUTF8IsChecked) {
     const std::string good = RM::document({{999, "caf\xc3\xa9"}});
     EXPECT_EQ(readReply(parser, reply("HTTP/1.1 200 OK", "Content-Type: text/xml; charset=UTF-8\r\n", good), false, length), 0);
     EXPECT_EQ(parser.rmMessage(), "caf\xc3\xa9");
-    // Each fault after every count of plain bytes up to two words, so that
-    // it falls at each place of a word the check reads at once.
-    for (size_t plain = 0; plain <= 17; ++plain) {
+    // Each fault after every count of plain bytes up to the thirty-two the
+    // check reads at once, and one more, so that it falls at each place of
+    // a block and of a word.
+    for (size_t plain = 0; plain <= 33; ++plain) {
         const std::string before(plain, 'a');
         for (const char* bad : {"\xff", "\xc0\xaf", "\xed\xa0\x80", "\xe9t\xe9", "\xc3"}) {
             const std::string text = RM::document({{999, before + bad}});
