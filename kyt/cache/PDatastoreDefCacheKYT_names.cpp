@@ -10,6 +10,7 @@
 #include "PDatastoreDefImpKYT.h"
 #include "PDefCollectionKYT.h"
 #include "PDefManagementImpKYT.h"
+#include "PKeptSlotsKYT.h"
 #include "PLogManagerKYT.h"
 #include "PPlainCollectionKYT.h"
 #include "PRetiredDefsKYT.h"
@@ -236,19 +237,7 @@ struct FoundByName {
     TQItemTypeDefKYT* held = nullptr;
 };
 
-struct FoundByNames {
-    static constexpr int kSlots = 4;
-    FoundByName slots[kSlots];
-    int next = 0;
-
-    // Only the pointer is thread-local: this library's static thread-local
-    // room is small.
-    static FoundByNames& ofThread() {
-        thread_local std::unique_ptr<FoundByNames> kept;
-        if (kept == nullptr) kept = std::make_unique<FoundByNames>();
-        return *kept;
-    }
-};
+struct FoundByNames : KeptSlotsKYT<FoundByNames, FoundByName, 4> {};
 
 }  // namespace
 
@@ -278,8 +267,7 @@ long PDatastoreDefCacheKYT::heldItemTypeId(const char* name, TQItemTypeDefKYT*& 
         if (itemTypeCacheLoaded && itemTypesById != nullptr)
             held = static_cast<TQItemTypeDefKYT*>(itemTypesById->elementWithKey(id));
         if (held != nullptr) {
-            FoundByName& slot = found.slots[found.next];
-            found.next = (found.next + 1) % FoundByNames::kSlots;
+            FoundByName& slot = *found.roomOrNext(nullptr);
             slot.cache = this;
             slot.departures = now;
             slot.name = name;

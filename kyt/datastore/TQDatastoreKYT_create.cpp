@@ -16,6 +16,7 @@
 #include "PDatastoreOpsKYT.h"
 #include "PDefCachingKYT.h"
 #include "PHeldDefKYT.h"
+#include "PKeptSlotsKYT.h"
 #include "PLogManagerKYT.h"
 #include "TQLogPriority_default.h"
 #include "PMethodFrameKYT.h"
@@ -149,33 +150,6 @@ struct KeptShapeKYT {
                  bool doc, unsigned long now) const {
         return shape != nullptr && view == v && datastore == ds && def == d && folder == f && document == doc &&
                departures == now;
-    }
-};
-
-// A thread's few kept slots of one kind (`Self` holds `Slot`s).
-template <class Self, class Slot>
-struct KeptSlotsKYT {
-    enum { kSlots = 8 };
-    Slot slots[kSlots];
-    unsigned next = 0;
-
-    // The calling thread's, reached once a call: each reach of a
-    // thread-local object of a shared library is a call of its own. Only
-    // the pointer is thread-local: this library's thread-local storage is
-    // static, and a program that loads it late (through a factory plug-in)
-    // has little of that room to give it.
-    static Self& ofThread() {
-        thread_local std::unique_ptr<Self> kept;
-        if (kept == nullptr) kept = std::make_unique<Self>();
-        return *kept;
-    }
-
-    // `room` when there is one, else the slot whose turn it is.
-    Slot* roomOrNext(Slot* room) {
-        if (room != nullptr) return room;
-        room = &slots[next];
-        next = (next + 1) % kSlots;
-        return room;
     }
 };
 
