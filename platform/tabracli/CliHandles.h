@@ -248,6 +248,9 @@ public:
     // Rows still stepping in SQLite (a SqliteResult): a fetch reads their
     // cells without the virtual call, four of them a row.
     bool sqliteRows = false;
+    // Rows already held (a RowsResult): a fetch finds the row once and
+    // reads its cells without the virtual call either.
+    bool heldRows = false;
 };
 
 class SqliteResult : public ResultSource {
@@ -271,6 +274,22 @@ public:
     explicit RowsResult(ResultRows rows);
     int step() override;
     Cell cell(int column) override;
+    // The current row, nullptr off the rows.
+    const std::vector<ResultValue>* currentRow() const {
+        return _next == 0 || _next > _rows.rows.size() ? nullptr : &_rows.rows[_next - 1];
+    }
+    // The cell of a held value, as cell() gives it.
+    static Cell cellOf(const ResultValue& v) {
+        Cell c;
+        switch (v.kind) {
+        case ResultValue::integer: c.kind = SQLITE_INTEGER; c.i = v.i; break;
+        case ResultValue::real: c.kind = SQLITE_FLOAT; c.d = v.d; break;
+        case ResultValue::text: c.kind = SQLITE_TEXT; c.p = v.s.data(); c.n = v.s.size(); break;
+        case ResultValue::bytes: c.kind = SQLITE_BLOB; c.p = v.s.data(); c.n = v.s.size(); break;
+        default: break;
+        }
+        return c;
+    }
 
 private:
     ResultRows _rows;

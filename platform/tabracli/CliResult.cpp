@@ -65,6 +65,7 @@ bool SqliteResult::rowid(int64_t& out) {
 }
 
 RowsResult::RowsResult(ResultRows rows) : _rows(std::move(rows)) {
+    heldRows = true;
     // The rows' own columns are read here only: their names are taken over.
     columns.reserve(_rows.columns.size());
     for (ResultColumn& c : _rows.columns) {
@@ -86,19 +87,9 @@ int RowsResult::step() {
 }
 
 Cell RowsResult::cell(int column) {
-    Cell c;
-    if (_next == 0 || _next > _rows.rows.size()) return c;
-    const auto& row = _rows.rows[_next - 1];
-    if (size_t(column) >= row.size()) return c;
-    const ResultValue& v = row[size_t(column)];
-    switch (v.kind) {
-    case ResultValue::integer: c.kind = SQLITE_INTEGER; c.i = v.i; break;
-    case ResultValue::real: c.kind = SQLITE_FLOAT; c.d = v.d; break;
-    case ResultValue::text: c.kind = SQLITE_TEXT; c.p = v.s.data(); c.n = v.s.size(); break;
-    case ResultValue::bytes: c.kind = SQLITE_BLOB; c.p = v.s.data(); c.n = v.s.size(); break;
-    default: break;
-    }
-    return c;
+    const std::vector<ResultValue>* row = currentRow();
+    if (!row || size_t(column) >= row->size()) return Cell{};
+    return cellOf((*row)[size_t(column)]);
 }
 
 std::vector<ColumnInfo> describeColumns(sqlite3* db, sqlite3_stmt* st, int count, bool haveRow) {

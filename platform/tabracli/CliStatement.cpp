@@ -889,14 +889,20 @@ static bool isLocatorCType(SQLSMALLINT c) {
     SQLRETURN result = SQL_SUCCESS;
     size_t bound = std::min(cols.size(), current->columns.size());
     SqliteResult* const live = current->sqliteRows ? static_cast<SqliteResult*>(current.get()) : nullptr;
+    RowsResult* const held = current->heldRows ? static_cast<RowsResult*>(current.get()) : nullptr;
     for (SQLULEN r = 0; r < rows; ++r) {
         int rc = current->step();
         if (rc == SQLITE_ROW) {
             onRow = true;
             SQLUSMALLINT status = SQL_ROW_SUCCESS;
+            // A held row is found once, not again for each of its cells.
+            const std::vector<ResultValue>* heldRow = held ? held->currentRow() : nullptr;
+            const size_t heldCells = heldRow ? heldRow->size() : 0;
             for (size_t c = 0; c < bound; ++c) {
                 if (!cols[c].bound) continue;
-                const Cell cell = live ? live->liveCell(int(c)) : current->cell(int(c));
+                const Cell cell = live     ? live->liveCell(int(c))
+                                  : held ? (c < heldCells ? RowsResult::cellOf((*heldRow)[c]) : Cell{})
+                                         : current->cell(int(c));
                 SQLRETURN w = _writeColumn(cell, current->columns[c], cols[c], r);
                 if (w == SQL_ERROR) status = SQL_ROW_ERROR;
                 else if (w == SQL_SUCCESS_WITH_INFO && status == SQL_ROW_SUCCESS) status = SQL_ROW_SUCCESS_WITH_INFO;
