@@ -484,7 +484,9 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
 
         ddo->addProperty("item-type", TQAny(static_cast<unsigned short>(Flags == 1 || Flags == 2 ? Flags : 4)));
         ddo->addProperty("semantic-type", TQAny(Flags));
-        if (PUtilCRUDKYT::isFedEntityName(objectType)) {
+        // A schema-mapped object type ("a;b;name") names a part of itself;
+        // any other names itself whole: the name read above tells them apart.
+        if (!(typeName == objectType)) {
             // Schema-mapped entities take their data items from the mapping.
             setFedAttributesInDDO(ddo.get(), objectType);
             ddo->resetPropertyChanged();
