@@ -166,6 +166,24 @@ TQMimeTypeDefKYT* TQMimeTypeMgmtKYT::retrieveMimeType(const char* mimeType) {
     return copyOfFirst(_cache, [&](TQMimeTypeDefKYT* def) { return def->getMimeType() == wanted; });
 }
 
+bool TQMimeTypeMgmtKYT::_mimeTypeId(const char* mimeType, long& id) {
+    if (_worker != nullptr && isCached() != 0) {
+        const TQString wanted = stripped(mimeType);
+        _load();
+        for (unsigned long i = 0; i < _cache->size(); ++i) {
+            auto* def = static_cast<TQMimeTypeDefKYT*>((*_cache)[i]);
+            if (!(def->getMimeType() == wanted)) continue;
+            id = def->getId();
+            return true;
+        }
+        return false;
+    }
+    const std::unique_ptr<TQMimeTypeDefKYT> def(retrieveMimeType(mimeType));
+    if (def == nullptr) return false;
+    id = def->getId();
+    return true;
+}
+
 TQMimeTypeDefKYT* TQMimeTypeMgmtKYT::retrieveMimeType(long id, const char* languageCode) {
     return _worker_("TQMimeTypeMgmtKYT::retrieveMimeType")->retrieveMimeType(id, languageCode);
 }

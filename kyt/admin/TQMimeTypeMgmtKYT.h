@@ -55,6 +55,12 @@ private:
     PMimeTypeMgmtImpKYT* _worker_(const char* function);
     void _emptyCache();
     TQMimeTypeDefKYT* _scripted(TQMimeTypeDefKYT* read);
+    // The id of the definition retrieveMimeType(mimeType) answers, read
+    // where the table holds it rather than from a copy: a part's MIME type
+    // is set on every add. False when it answers none; its errors are those
+    // of retrieveMimeType.
+    bool _mimeTypeId(const char* mimeType, long& id);
+    friend class PResourceMetaKYT;
 
     tqDatastore* _ds = nullptr;
     int _traceEnabled = 1;

@@ -88,7 +88,7 @@ TQMimeTypeMgmtKYT* PResourceMetaKYT::_mimeTypes() {
     return static_cast<TQDatastoreAdminKYT*>(_ds->datastoreDef()->datastoreAdmin())->mimeTypeMgmt();
 }
 
-TQString PResourceMetaKYT::getMime() {
+const TQString& PResourceMetaKYT::heldMime() {
     if (_v.mimeType.length() == 0 && _v.mimeTypeId != -1 && _v.defined) {
         std::unique_ptr<TQMimeTypeDefKYT> def(_mimeTypes()->retrieveMimeType(static_cast<long>(_v.mimeTypeId)));
         if (def != nullptr) _put(_v.mimeType, def->getMimeType());
@@ -98,9 +98,10 @@ TQString PResourceMetaKYT::getMime() {
 
 void PResourceMetaKYT::setMime(TQString mime) {
     if (_v.mimeTypeId == -1 && _v.defined) {
-        std::unique_ptr<TQMimeTypeDefKYT> def(_mimeTypes()->retrieveMimeType(static_cast<char*>(mime)));
-        if (def == nullptr) vloRaiseNamedKYT(7177, {"PResourceMetaKYT::setMime"}, mime);
-        _v.mimeTypeId = static_cast<int>(def->getId());
+        long id = 0;
+        if (!_mimeTypes()->_mimeTypeId(static_cast<char*>(mime), id))
+            vloRaiseNamedKYT(7177, {"PResourceMetaKYT::setMime"}, mime);
+        _v.mimeTypeId = static_cast<int>(id);
         _put(_v.mimeType, mime);
     }
     _v.metaChanged = 1;
@@ -109,13 +110,14 @@ void PResourceMetaKYT::setMime(TQString mime) {
 int PResourceMetaKYT::getMimeTypeId() {
     if (_v.mimeTypeId != -1) return _v.mimeTypeId;
     if (_v.defined && _v.mimeType.length() != 0) {
-        std::unique_ptr<TQMimeTypeDefKYT> def;
+        long id = 0;
+        bool found = false;
         try {
-            def.reset(_mimeTypes()->retrieveMimeType(static_cast<char*>(_v.mimeType)));
+            found = _mimeTypes()->_mimeTypeId(static_cast<char*>(_v.mimeType), id);
         } catch (const TQException&) {
             vloRaiseNamedKYT(7177, {"PResourceMetaKYT::getMimeTypeId"}, _v.mimeType);
         }
-        if (def != nullptr) _v.mimeTypeId = static_cast<int>(def->getId());
+        if (found) _v.mimeTypeId = static_cast<int>(id);
     } else if (isMetaDataOnly()) {
         // A part without content still needs a MIME type on the server.
         _v.mimeType = "dummy";

@@ -54,7 +54,10 @@ public:
     void setContentLength(double length) { _v.contentLength = length; }
     double getContentLength() const { return _v.contentLength; }
     // The MIME text, looked up by id when only the id is known; may be empty.
-    TQString getMime();
+    TQString getMime() { return heldMime(); }
+    // The same text where the record holds it, valid until the next set:
+    // read for every part retrieved.
+    const TQString& heldMime();
     // While the id is unknown, looks the type up: unknown is TQUsageError
     // 7177 with the type as insert. Marks the record changed.
     void setMime(TQString mime);

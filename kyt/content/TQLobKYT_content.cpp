@@ -108,7 +108,7 @@ void TQLobKYT::setMimeType(TQString mime) {
 
 void TQLobKYT::_checkMimeType() {
     traced(_logManager, "TQLobKYT::_checkMimeType()", [&] {
-        TQString mime = _resourceMeta->getMime();
+        const TQString& mime = _resourceMeta->heldMime();
         if (!(mime.length() == 0 || mime == "text/plain" || mime == "dummy")) return;
         const TQPidKYT* pid = getPidObject();
         // Read where the identifier holds it: every part retrieved asks.

@@ -305,9 +305,12 @@ int TQLobKYT::isLanCacheEnabled(TQString lanCache) {
         http.setRCList("");
         http.setAuthorization("");
         if (!viaCache) {
+            // The owner is mostly the user's default manager, read above.
+            const int ownerCode = _getRMCode();
+            const bool asDefault = ownerCode == defaultCode && defaultHeld.def != nullptr;
             PHeldDefKYT<TQResourceMgrDefKYT> ownerHeld;
-            heldRM(configuration, _getRMCode(), ownerHeld);
-            TQResourceMgrDefKYT* ownerDef = ownerHeld.def;
+            if (!asDefault) heldRM(configuration, ownerCode, ownerHeld);
+            TQResourceMgrDefKYT* ownerDef = asDefault ? defaultHeld.def : ownerHeld.def;
             if (!ownerDef) vloRaiseKYT<TQUsageError>(3901, {"TQLobKYT", "TQLobKYT::isLanCacheEnabled", __LINE__});
             if (ownerDef->getPlatform() == 3) setCredentials(http, *_base64, owner, ownerDef, false);
         }

@@ -11,6 +11,9 @@
 #include "DefinitionDouble.h"
 #include "MimeTypeDouble.h"
 #include "PMimeTypeMgmtImpKYT.h"
+#include "PResourceMetaKYT.h"
+#include "TQDatastoreAdminKYT.h"
+#include "TQDatastoreDefKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQException.h"
@@ -197,6 +200,26 @@ TEST_F(MimeTypeTest, TheCacheIsReadOnceAndKeptInStep) {
     EXPECT_EQ(texts(mgmt.listMimeTypes()).size(), 2u);   // both rows of text/a
     ds->caching = 7;
     EXPECT_EQ(refusalOf<TQUsageError>([&] { mgmt.isCached(); }), 313u);
+}
+
+// A part's MIME type takes its id from the datastore's cached table, which
+// is read once and sees what its management is told since.
+TEST_F(MimeTypeTest, APartTakesItsMimeTypesIdFromTheCachedTable) {
+    ds->caching = 1;
+    const auto idOf = [&](const char* text) {
+        PResourceMetaKYT meta;
+        meta.setDatastore(ds.get());
+        meta.setMime(text);
+        return meta.getMimeTypeId();
+    };
+    EXPECT_EQ(idOf(" image/tiff "), 7);
+    auto* held = static_cast<TQDatastoreAdminKYT*>(ds->datastoreDef()->datastoreAdmin())->mimeTypeMgmt();
+    TQMimeTypeDefKYT text = mime("text/plain", "Text");
+    held->add(&text);
+    EXPECT_EQ(idOf("text/plain"), 1000);
+    held->del(&text);
+    EXPECT_EQ(refusalOf<TQUsageError>([&] { idOf("text/plain"); }), 7177u);
+    EXPECT_EQ(lsdouble::callCount("KYTLISTMIMETYPE"), 1);
 }
 
 TEST_F(MimeTypeTest, RebindingTakesANewWorkerAndAnEmptyCache) {
