@@ -138,7 +138,7 @@ void PSPBuilderKYT::execute() {
     PTxManagerKYT* tx = sessionOfKYT(*_ds).txManager();
     _sTranFlag = tx->getTxState();
     _statement->bindSql(procedure, PDBCallSpecKYT::getInstance());
-    const TQString managerId = tx->getTxID();
+    const TQString& managerId = tx->txID();
     copyInto(_szTranID, TRAN_ID_FIELD, managerId.length() != 0 ? static_cast<const char*>(managerId) : kNoTransaction);
     _szTranID[TRAN_ID_LENGTH] = '\0';
 
@@ -165,8 +165,8 @@ void PSPBuilderKYT::execute() {
     if (char* cut = std::strstr(_szTxToken, "; ")) cut[1] = '\0';
 
     if (isPreparing(_iType)) {
-        tx->setTxID(TQString(_szTranID));
-        tx->setTxToken(TQString(_szTxToken));
+        tx->setTxID(_szTranID);
+        tx->setTxToken(_szTxToken);
         if ((_szTranID[0] == '\0' || std::strcmp(_szTranID, kNoTransaction) == 0) && _writes(kError)) {
             const std::string line = std::string("PSPBuilderKYT::execute, txID is invalid - ") +
                                      static_cast<const char*>(tx->getTxID()) + ", txState - " +

@@ -1,7 +1,9 @@
 #include "PTxManagerKYT.h"
 
+#include <cstring>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "KYTConnection.h"
@@ -104,7 +106,8 @@ TQString PTxManagerKYT::_getStateName(int state) {
 void PTxManagerKYT::_setLogID(const TQString& id) {
     {
         std::lock_guard<std::mutex> lock(_logIdLock);
-        _logId = id;
+        // In place: assignment would hand back a copy of an id too long to be inline.
+        _logId.SetString(id, id.GetLength());
     }
     PConnectHandleKYT* handle = _getConnectHandle();
     if (handle != nullptr) handle->setLogID(id);
@@ -499,23 +502,32 @@ void PTxManagerKYT::_clearRMInfo() {
 
 // ---------------------------------------------------------------- transaction data
 
-void PTxManagerKYT::setTxID(TQString id) {
+void PTxManagerKYT::setTxID(TQString id) { setTxID(static_cast<const char*>(id)); }
+
+void PTxManagerKYT::setTxID(const char* id) {
     Lock lock(_mutex);
-    if (_state != TX_NONE) _txId = id;
+    if (_state == TX_NONE) return;
+    // In place: assignment would hand back a copy of an id too long to be inline.
+    if (id != nullptr) _txId.SetString(id, std::strlen(id));
+    else _txId.Empty();
 }
 
-void PTxManagerKYT::setTxToken(TQString token) {
+void PTxManagerKYT::setTxToken(TQString token) { setTxToken(static_cast<const char*>(token)); }
+
+void PTxManagerKYT::setTxToken(const char* token) {
+    if (token == nullptr) token = "";
     Lock lock(_mutex);
     if (sessionOfKYT(*_ds).dbType() == 0) {
-        if (token != " " && token != "") _rmToken = token;
+        if (*token != '\0' && std::strcmp(token, " ") != 0) _rmToken.SetString(token, std::strlen(token));
         return;
     }
-    if (token.length() <= 10) return;
-    std::string head(static_cast<const char*>(token), 5);
+    const size_t length = std::strlen(token);
+    if (length <= 10) return;
+    const std::string_view head(token, 5);
     const size_t first = head.find_first_not_of(' ');
     const size_t last = head.find_last_not_of(' ');
-    const size_t kept = first == std::string::npos ? 0 : last - first + 1;
-    if (kept > 2) _rmToken = token;
+    const size_t kept = first == std::string_view::npos ? 0 : last - first + 1;
+    if (kept > 2) _rmToken.SetString(token, length);
 }
 
 TQString PTxManagerKYT::getTxID() { return _txId; }

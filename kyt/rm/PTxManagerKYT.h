@@ -63,7 +63,12 @@ public:
     // Set by the stored procedures that return them.
     void setTxID(TQString id);
     void setTxToken(TQString token);
+    // The same from a call's own buffers, with no copy of the text made first.
+    void setTxID(const char* id);
+    void setTxToken(const char* token);
     TQString getTxID();
+    // The id itself, read where getTxID's copy would be dropped at once.
+    const TQString& txID() const { return _txId; }
     TQString getTxToken();
     // The log id of the current transaction; "?" while there is none. Safe
     // from any thread: loggers, the watchdog and the workers read it while

@@ -92,6 +92,27 @@ TEST_F(TxManagerTest, CommitNotifiesEachTouchedResourceManagerOnceAfterTheLibrar
     EXPECT_EQ(rm2.requests()[0].field("token"), "TOK2");
 }
 
+// A token from a call's buffer and the same text as a TQString are kept or
+// refused alike: an empty, blank or too thin token leaves the last one.
+TEST_F(TxManagerTest, ATokenIsKeptOrRefusedAlikeFromEitherForm) {
+    PTxManagerKYT* m = ds->getTxManagerKYT();
+    ASSERT_NE(m->startImplicitTx(), nullptr);
+    const char* const before = "BEFORE-TOKEN-0001";
+    for (const char* token : {"", " ", "short", "  ab       rest", "ABCDE-token-text-1", "AB CD-token-text-2"}) {
+        m->setTxToken(TQString(before));
+        m->setTxToken(TQString(token));
+        const std::string fromString = static_cast<const char*>(m->getTxToken());
+        m->setTxToken(before);
+        m->setTxToken(token);
+        EXPECT_EQ(std::string(static_cast<const char*>(m->getTxToken())), fromString) << token;
+    }
+    m->setTxToken("ABCDE-token-text-1");
+    EXPECT_EQ(std::string(static_cast<const char*>(m->getTxToken())), "ABCDE-token-text-1");
+    m->setTxToken("");
+    EXPECT_EQ(std::string(static_cast<const char*>(m->getTxToken())), "ABCDE-token-text-1");
+    m->rollbackImplicitTx();
+}
+
 // The next transaction's records take the room of the last one's: each
 // notice carries its own transaction's fields, none left from before.
 TEST_F(TxManagerTest, TheNextTransactionsNoticesCarryOnlyTheirOwnRecords) {
