@@ -1,5 +1,6 @@
 #include "Writers.h"
 
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -30,10 +31,14 @@ struct Block {
 // asks for: without a copy of it.
 }  // namespace
 
-// One file's blocks, by counter. A file's are never dropped: a connection
-// of the file keeps where they lie (Kept::numberBlocks).
+// The counters numbers are reserved for.
+const char* const kReserved[] = {"ITEM", "COMPONENT"};
+
+// One file's blocks, one a reserved counter in kReserved's order (an empty
+// one: none taken yet). A file's are never dropped: a connection of the
+// file keeps where they lie (Kept::numberBlocks).
 struct NumberBlocks {
-    std::map<std::string, Block, std::less<>> counters;
+    Block counters[std::size(kReserved)];
 };
 
 namespace {
@@ -63,9 +68,6 @@ NumberBlocks* blocksOf(Call& call, sqlite3* handle) {
     return &found->second;
 }
 
-const char* const kReserved[] = {"ITEM", "COMPONENT"};
-
-
 // A new block of every reserved counter, committed on the side connection.
 // Only while the session holds no view of its own (a commit made now would
 // outdate it), unless `mayOutdateView`: the session has written nothing and
@@ -75,19 +77,19 @@ void reserve(Call& call, bool mayOutdateView) {
     Connection& session = database(call);
     sqlite3* handle = session.sqliteHandle();
     if (handle == nullptr) return;
-    const int state = sqlite3_txn_state(handle, "main");
-    if (state == SQLITE_TXN_WRITE || (state == SQLITE_TXN_READ && !mayOutdateView)) return;
     auto low = [&] {
         std::lock_guard<std::mutex> guard(blocksLock);
         NumberBlocks* mine = blocksOf(call, handle);
         if (mine == nullptr) return true;
-        for (const char* counter : kReserved) {
-            auto block = mine->counters.find(std::string_view(counter));
-            if (block == mine->counters.end() || block->second.end - block->second.next < kBlock / 4) return true;
-        }
+        for (const Block& block : mine->counters)
+            if (block.end - block.next < kBlock / 4) return true;
         return false;
     };
+    // Asked first: the blocks are low once in some hundred numbers, and
+    // the transaction's state costs more to ask.
     if (!low()) return;
+    const int state = sqlite3_txn_state(handle, "main");
+    if (state == SQLITE_TXN_WRITE || (state == SQLITE_TXN_READ && !mayOutdateView)) return;
     auto lock = sideLock();
     if (!low()) return;   // another thread took blocks meanwhile
     Connection* side = sideConnection(session);
@@ -97,17 +99,16 @@ void reserve(Call& call, bool mayOutdateView) {
     if (!db.beginWrite()) return;
     try {
         ensureSchema(db);
-        std::map<std::string, Block> taken;
-        for (const char* counter : kReserved) {
-            auto rows = query(db, "SELECT VALUE FROM LS_COUNTER WHERE NAME = ?", {txt(counter)});
+        NumberBlocks taken;
+        for (size_t c = 0; c < std::size(kReserved); ++c) {
+            auto rows = query(db, "SELECT VALUE FROM LS_COUNTER WHERE NAME = ?", {txt(kReserved[c])});
             const long from = rows.empty() ? 1 : static_cast<long>(rows[0][0].i) + 1;
-            query(db, sql(db.dialect(), Sql::setCounter), {txt(counter), num(from + kBlock - 1)});
-            taken[counter] = Block{from, from + kBlock};
+            query(db, sql(db.dialect(), Sql::setCounter), {txt(kReserved[c]), num(from + kBlock - 1)});
+            taken.counters[c] = Block{from, from + kBlock};
         }
         if (db.commit()) {
             std::lock_guard<std::mutex> guard(blocksLock);
-            auto mine = blocks().try_emplace(std::string(fileOf(handle))).first;
-            for (auto& [counter, block] : taken) mine->second.counters[counter] = block;
+            blocks().try_emplace(std::string(fileOf(handle))).first->second = taken;
             return;
         }
     } catch (const tabracli::ProcedureError&) {
@@ -183,14 +184,17 @@ void servePrepare(const std::string& name, tabracli::ProcedureHandler handler) {
 
 bool reservedNumber(Call& call, const std::string& counter, long floor, long& value) {
     // Numbers are reserved on SQLite alone.
+    size_t c = 0;
+    while (c < std::size(kReserved) && counter != kReserved[c]) ++c;
+    if (c == std::size(kReserved)) return false;
     sqlite3* handle = database(call).sqliteHandle();
     if (handle == nullptr) return false;
     std::lock_guard<std::mutex> lock(blocksLock);
     NumberBlocks* mine = blocksOf(call, handle);
     if (mine == nullptr) return false;
-    auto found = mine->counters.find(counter);
-    if (found == mine->counters.end() || found->second.next >= found->second.end) return false;
-    value = std::max(found->second.next++, floor);
+    Block& block = mine->counters[c];
+    if (block.next >= block.end) return false;
+    value = std::max(block.next++, floor);
     return true;
 }
 
