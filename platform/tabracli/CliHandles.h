@@ -413,12 +413,12 @@ private:
     // The number and date texts a fetch makes, kept for the statement's
     // life so that converting a column makes no string of its own.
     std::string _fetchScratch;
-    // The room of the last call's list of parameters and its longer texts,
-    // lent to the next call: each call made and freed them.
-    struct CallRoom {
-        std::vector<ProcedureParam> params;
-        std::string name, alias, user, schema, path;
-    } _callRoom;
+    // The last call's record, lent whole to the next call with the room of
+    // its list of parameters and its texts: each call made and freed them.
+    // A call run while another holds it (one nested in a handler) makes its
+    // own.
+    ProcedureCall _keptCall;
+    bool _keptCallLent = false;
     SQLRETURN _sqliteError(int rc);
 };
 

@@ -585,25 +585,35 @@ SQLRETURN Stmt::_callParams(ProcedureCall& call) {
     if (!literals.empty()) literals.clear();
     if (!literalLengths.empty()) literalLengths.clear();
     if (analysis->onlyMarkers) {
-        // Argument k takes the binding of marker k + 1, written in its
-        // place in one pass.
+        // Argument k takes the binding of marker k + 1, written over the
+        // list the kept record held (a statement runs the same call again
+        // and again), field by field in one pass.
         const size_t n = analysis->arguments.size();
-        call.params.reserve(call.params.size() + n);
-        // Held apart from the list: the writes below cannot move them.
+        if (call.params.size() != n) call.params.resize(n);
+        ProcedureParam* const out = call.params.data();
         const ParamBinding* const bindings = params.data();
         const size_t bound = params.size();
         for (size_t k = 0; k < n; ++k) {
             if (k >= bound || !bindings[k].bound) [[unlikely]]
                 return error("07002", -313, "Parameter " + std::to_string(k + 1) + " is not bound.");
             const ParamBinding& b = bindings[k];
-            call.params.push_back(ProcedureParam{int(k + 1), b.direction, b.cType, b.sqlType, b.columnSize, b.digits,
-                                                 b.value, b.capacity, b.indicator});
+            ProcedureParam& p = out[k];
+            p.number = int(k + 1);
+            p.direction = b.direction;
+            p.cType = b.cType;
+            p.sqlType = b.sqlType;
+            p.columnSize = b.columnSize;
+            p.decimalDigits = b.digits;
+            p.buffer = b.value;
+            p.capacity = b.capacity;
+            p.lengthOrIndicator = b.indicator;
         }
         return SQL_SUCCESS;
     }
     // Room for every argument at once: a call's score of parameters were
     // copied at each growth.
-    call.params.reserve(call.params.size() + analysis->arguments.size());
+    call.params.clear();
+    call.params.reserve(analysis->arguments.size());
     int marker = 0;
     for (size_t k = 0; k < analysis->arguments.size(); ++k) {
         // Written in its place (a call that fails here is not run).
@@ -638,53 +648,52 @@ SQLRETURN Stmt::_callParams(ProcedureCall& call) {
 
 namespace {
 
-// Lends a statement's kept room to a call for as long as it runs and takes
-// it back, grown to what the call needed, however the call ends. A call
-// run while another has the room (one nested in a handler) finds none and
-// makes its own. A text is lent only when the one it is to hold is longer
-// than a string holds in place: swapping costs more than copying a short
-// one.
-template <class Room>
-class LentRoom {
+// Lends a statement's kept call record to the call that runs and takes it
+// back, emptied of its results and found state, however the call ends; its
+// texts and its list of parameters keep their room for the next call, which
+// writes every field of them again before its handler runs.
+class LentCall {
 public:
-    static constexpr size_t kTexts = 5;
-    LentRoom(ProcedureCall& call, Room& room, const std::string* const (&texts)[kTexts])
-        : _call(call), _room(room) {
-        static const size_t inPlace = std::string().capacity();
-        for (size_t i = 0; i < kTexts; ++i) _lent[i] = texts[i]->size() > inPlace;
-        _swap();
+    LentCall(ProcedureCall& kept, bool& lent) : _lent(lent ? nullptr : &lent) {
+        if (_lent == nullptr) {
+            _own.emplace();
+            _call = &*_own;
+            return;
+        }
+        lent = true;
+        _call = &kept;
     }
-    ~LentRoom() {
-        _swap();
-        _room.params.clear();
+    ~LentCall() {
+        if (_lent == nullptr) return;
+        if (!_call->results.empty()) _call->results.clear();
+        _call->found = ProcedureCall::FoundState{};
+        *_lent = false;
     }
-    LentRoom(const LentRoom&) = delete;
-    LentRoom& operator=(const LentRoom&) = delete;
+    LentCall(const LentCall&) = delete;
+    LentCall& operator=(const LentCall&) = delete;
+    ProcedureCall& call() const { return *_call; }
 
 private:
-    void _swap() {
-        _call.params.swap(_room.params);
-        std::string* const calls[kTexts] = {&_call.name, &_call.alias, &_call.user, &_call.schema, &_call.path};
-        std::string* const rooms[kTexts] = {&_room.name, &_room.alias, &_room.user, &_room.schema, &_room.path};
-        for (size_t i = 0; i < kTexts; ++i)
-            if (_lent[i]) calls[i]->swap(*rooms[i]);
-    }
-    ProcedureCall& _call;
-    Room& _room;
-    bool _lent[kTexts];
+    bool* _lent;
+    ProcedureCall* _call;
+    std::optional<ProcedureCall> _own;
 };
 
 }  // namespace
 
 SQLRETURN Stmt::_runCall() {
-    ProcedureCall call;
-    const LentRoom lent(call, _callRoom, {&analysis->procedure, &conn->alias, &conn->user, &conn->schema, &conn->path});
-    call.name = analysis->procedure;
+    const LentCall lent(_keptCall, _keptCallLent);
+    ProcedureCall& call = lent.call();
+    // The kept texts are nearly always the ones to set: compared, not copied.
+    auto set = [](std::string& to, const std::string& from) {
+        if (to != from) to = from;
+    };
+    set(call.name, analysis->procedure);
     call.kind = DatabaseKind::tabra;
-    call.alias = conn->alias;
-    call.user = conn->user;
-    call.schema = conn->schema;
-    call.path = conn->path;
+    set(call.alias, conn->alias);
+    set(call.user, conn->user);
+    set(call.schema, conn->schema);
+    set(call.path, conn->path);
     call.db = conn->db;
     call.states = &conn->procedureStates;
     if (SQLRETURN rc = _callParams(call); rc != SQL_SUCCESS) return rc;

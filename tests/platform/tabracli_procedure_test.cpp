@@ -318,3 +318,95 @@ TEST_F(CliTest, AConnectionsKeptStateLastsItsCallsHearsItsRollbacksAndGoesBefore
     ASSERT_EQ(SQLDisconnect(other), SQL_SUCCESS);
     EXPECT_EQ(noted.destroyed, 2);
 }
+
+// One handle runs its calls in turn: each handler finds only its own call
+// (its name, its parameters, no result set or found state left by the call
+// before), whether the call before answered, failed or was another
+// procedure's.
+TEST_F(CliTest, CallsInTurnOnOneHandleEachSeeOnlyTheirOwn) {
+    struct Seen {
+        std::string name;
+        size_t params = 0;
+        bool resultsEmpty = false;
+        bool foundEmpty = false;
+    };
+    std::vector<Seen> seen;
+    auto noting = [&](ProcedureCall& call) {
+        seen.push_back(Seen{call.name, call.params.size(), call.results.empty(), call.found.state == nullptr});
+        call.found.state = reinterpret_cast<tabracli::ConnectionState*>(&seen);
+    };
+    tabracli::Procedures::add("TWOPARMS", [&](ProcedureCall& call) {
+        noting(call);
+        call.param(2).setInteger(call.param(1).integer() + 1);
+        call.addResultSet(tabracli::ResultRows{{{"X", SQL_INTEGER, 10, 0, SQL_NULLABLE}}, {{ResultValue::ofInteger(1)}}});
+    });
+    tabracli::Procedures::add("ONEPARM", [&](ProcedureCall& call) {
+        noting(call);
+        throw tabracli::ProcedureError{-438, "38001", "refused"};
+    });
+    SQLINTEGER in = 41, out = 0;
+    SQLLEN inInd = 0, outInd = 0;
+    SQLHSTMT s = stmt();
+    ASSERT_EQ(SQLBindParameter(s, 1, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, 0, &in, 0, &inInd), SQL_SUCCESS);
+    ASSERT_EQ(SQLBindParameter(s, 2, SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, 0, &out, 0, &outInd), SQL_SUCCESS);
+    ASSERT_EQ(SQLExecDirect(s, sql("CALL TWOPARMS(?, ?)"), SQL_NTS), SQL_SUCCESS) << diagOf(nullptr, nullptr, s).message;
+    EXPECT_EQ(out, 42);
+    EXPECT_EQ(SQLExecDirect(s, sql("CALL ONEPARM(?)"), SQL_NTS), SQL_ERROR);
+    EXPECT_EQ(diagOf(nullptr, nullptr, s).state, "38001");
+    in = 7;
+    ASSERT_EQ(SQLExecDirect(s, sql("CALL TWOPARMS(?, ?)"), SQL_NTS), SQL_SUCCESS) << diagOf(nullptr, nullptr, s).message;
+    EXPECT_EQ(out, 8);
+    SQLFreeHandle(SQL_HANDLE_STMT, s);
+    ASSERT_EQ(seen.size(), 3u);
+    const char* names[] = {"TWOPARMS", "ONEPARM", "TWOPARMS"};
+    const size_t counts[] = {2, 1, 2};
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].name, names[i]) << i;
+        EXPECT_EQ(seen[i].params, counts[i]) << i;
+        EXPECT_TRUE(seen[i].resultsEmpty) << i;
+        EXPECT_TRUE(seen[i].foundEmpty) << i;
+    }
+}
+
+// An integer answered into an integer parameter: written at the kind's
+// width when it fits, the buffer left as it was when it does not, and the
+// length the kind's size either way.
+TEST_F(CliTest, AnIntegerAnswerIsWrittenAtItsParametersWidthOrNotAtAll) {
+    struct Case {
+        SQLSMALLINT cType;
+        long long value;
+        long long want;   // what the buffer holds afterwards (it starts at -5)
+        SQLLEN length;
+    };
+    const Case cases[] = {
+        {SQL_C_SHORT, 32767, 32767, 2},           {SQL_C_SSHORT, -32768, -32768, 2},
+        {SQL_C_SHORT, 32768, -5, 2},              {SQL_C_LONG, 2147483647LL, 2147483647LL, 4},
+        {SQL_C_SLONG, -2147483649LL, -5, 4},      {SQL_C_SBIGINT, -9000000000LL, -9000000000LL, 8},
+        {SQL_C_USHORT, 65535, 65535, 2},          {SQL_C_USHORT, -1, -5, 2},
+    };
+    long long answer = 0;
+    tabracli::Procedures::add("ANSWERINT", [&](ProcedureCall& call) { call.param(1).setInteger(answer); });
+    for (const Case& c : cases) {
+        union {
+            int16_t s;
+            uint16_t us;
+            int32_t l;
+            int64_t b;
+        } buffer{};
+        if (c.cType == SQL_C_SBIGINT) buffer.b = -5;
+        else if (c.cType == SQL_C_LONG || c.cType == SQL_C_SLONG) buffer.l = -5;
+        else buffer.s = -5;
+        SQLLEN ind = 0;
+        answer = c.value;
+        SQLHSTMT s = stmt();
+        ASSERT_EQ(SQLBindParameter(s, 1, SQL_PARAM_OUTPUT, c.cType, SQL_BIGINT, 0, 0, &buffer, 0, &ind), SQL_SUCCESS);
+        ASSERT_EQ(SQLExecDirect(s, sql("CALL ANSWERINT(?)"), SQL_NTS), SQL_SUCCESS) << diagOf(nullptr, nullptr, s).message;
+        SQLFreeHandle(SQL_HANDLE_STMT, s);
+        long long held = c.cType == SQL_C_SBIGINT                          ? buffer.b
+                         : c.cType == SQL_C_LONG || c.cType == SQL_C_SLONG ? buffer.l
+                         : c.cType == SQL_C_USHORT && c.want != -5         ? buffer.us
+                                                                           : buffer.s;
+        EXPECT_EQ(held, c.want) << c.cType << " " << c.value;
+        EXPECT_EQ(ind, c.length) << c.cType << " " << c.value;
+    }
+}
