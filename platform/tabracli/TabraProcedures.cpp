@@ -4,6 +4,7 @@
 #include <cstring>
 #include <atomic>
 #include <deque>
+#include <limits>
 #include <map>
 #include <set>
 #include <mutex>
@@ -81,10 +82,6 @@ bool ProcedureParam::isInput() const {
 
 bool ProcedureParam::isOutput() const {
     return direction == SQL_PARAM_OUTPUT || direction == SQL_PARAM_INPUT_OUTPUT;
-}
-
-bool ProcedureParam::isNull() const {
-    return !buffer || (lengthOrIndicator && *lengthOrIndicator == SQL_NULL_DATA);
 }
 
 std::string ProcedureParam::bytes() const {
@@ -186,6 +183,25 @@ void ProcedureParam::setBytes(std::string_view value) {
 }
 
 void ProcedureParam::setInteger(long long value) {
+    // The integer kinds that procedures answer nearly always, written as the
+    // general conversion writes them: a value out of the kind's range leaves
+    // the buffer as it was, and the length is the kind's size either way.
+    auto fixed = [&](auto kind) {
+        using Kind = decltype(kind);
+        if (buffer && value >= std::numeric_limits<Kind>::min() && value <= std::numeric_limits<Kind>::max()) {
+            const Kind v = static_cast<Kind>(value);
+            std::memcpy(buffer, &v, sizeof v);
+        }
+        if (lengthOrIndicator) *lengthOrIndicator = SQLLEN(sizeof(Kind));
+    };
+    switch (cType) {
+    case SQL_C_SHORT:
+    case SQL_C_SSHORT: fixed(int16_t{}); return;
+    case SQL_C_LONG:
+    case SQL_C_SLONG: fixed(int32_t{}); return;
+    case SQL_C_SBIGINT: fixed(int64_t{}); return;
+    default: break;
+    }
     if (cType == SQL_C_CHAR || cType == SQL_C_BINARY || cType == SQL_C_DBCHAR) {
         setBytes(std::to_string(value));
         return;
@@ -243,10 +259,8 @@ ConnectionState::~ConnectionState() = default;
 
 unsigned long long detail::registryChanges() { return handlersChanged.load(); }
 
-ProcedureParam& ProcedureCall::param(int number) {
-    if (number < 1 || size_t(number) > params.size())
-        throw std::out_of_range("procedure " + name + " has no parameter " + std::to_string(number));
-    return params[size_t(number - 1)];
+void ProcedureCall::_noParameter(int number) const {
+    throw std::out_of_range("procedure " + name + " has no parameter " + std::to_string(number));
 }
 
 void ProcedureCall::addResultSet(ResultRows rows) { results.push_back(std::move(rows)); }

@@ -38,7 +38,8 @@ struct TABRACLI_API ProcedureParam {
 
     bool isInput() const;
     bool isOutput() const;
-    bool isNull() const;
+    // Asked for nearly every parameter a procedure reads: inline.
+    bool isNull() const { return !buffer || (lengthOrIndicator && *lengthOrIndicator == SQL_NULL_DATA); }
     std::string bytes() const;     // character and binary values (CHAR, BINARY, DBCHAR)
     // The same bytes where the caller's buffer holds them (character and
     // binary values), read in place; other values are written into
@@ -120,11 +121,19 @@ public:
     std::vector<ProcedureParam> params;   // in argument order; number = position
     std::vector<ResultRows> results;
 
-    ProcedureParam& param(int number);    // 1-based; throws std::out_of_range
+    // 1-based; throws std::out_of_range. Asked a score of times a call:
+    // inline, its refusal out of the way.
+    ProcedureParam& param(int number) {
+        if (number < 1 || size_t(number) > params.size()) [[unlikely]] _noParameter(number);
+        return params[size_t(number - 1)];
+    }
     void addResultSet(ResultRows rows);
     // Runs a query on the session's connection now and returns its rows as a
     // result set, typed from the declared column types.
     void addResultSet(const std::string& select);
+
+private:
+    [[noreturn, gnu::cold]] void _noParameter(int number) const;
 };
 
 using ProcedureHandler = std::function<void(ProcedureCall&)>;
