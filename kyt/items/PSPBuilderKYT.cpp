@@ -59,7 +59,16 @@ void PSPBuilderKYT::_initHandles(TQDDO* ddo) {
         _handle = static_cast<PConnectHandleKYT*>(session->handle());
         if (_handle != nullptr) {
             _connection = _handle->getConnection();
-            _statement = &_statementRoom.emplace(*_connection, nullptr, nullptr);
+            // Made for its procedure, a statement takes the handle that the
+            // connection kept from that procedure's last call, whose bindings
+            // are this call's wherever its buffers lie where they lay.
+            const char* procedure = procedureName(_iType);
+            if (procedure != nullptr && _handle->getDBType() == KYT::DB_TABRA) {
+                _statement = &_statementRoom.emplace(*_connection, procedure, PDBCallSpecKYT::getInstance());
+                _sqlBound = true;
+            } else {
+                _statement = &_statementRoom.emplace(*_connection, nullptr, nullptr);
+            }
         }
     }
     if (_writes(kEntryExit)) _log()->trace_entry_exit(" - PSPBuilderKYT::_initHandles(TQDDO*)");
@@ -137,7 +146,7 @@ void PSPBuilderKYT::execute() {
 
     PTxManagerKYT* tx = sessionOfKYT(*_ds).txManager();
     _sTranFlag = tx->getTxState();
-    _statement->bindSql(procedure, PDBCallSpecKYT::getInstance());
+    if (!_sqlBound) _statement->bindSql(procedure, PDBCallSpecKYT::getInstance());
     const TQString& managerId = tx->txID();
     copyInto(_szTranID, TRAN_ID_FIELD, managerId.length() != 0 ? static_cast<const char*>(managerId) : kNoTransaction);
     _szTranID[TRAN_ID_LENGTH] = '\0';

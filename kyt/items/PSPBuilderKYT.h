@@ -109,5 +109,7 @@ private:
     // every document added. `_statement` points at it once it is made.
     std::optional<KYT::Statement> _statementRoom;
     KYT::Statement* _statement = nullptr;
+    // The statement was made for the operation's procedure.
+    bool _sqlBound = false;
     KYT::Connection* _connection = nullptr;
 };

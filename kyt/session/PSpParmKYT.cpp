@@ -70,8 +70,11 @@ PSpParmKYT::~PSpParmKYT() {
         const bool taken = _clobCapacity != 0 || _blobCapacity != 0;
         KYTParmFreeBuilt(&_block, taken ? _clobCapacity : _block.clobSize, taken ? _blobCapacity : _block.blobSize);
     }
-    freeLob(_clob);
+    // Freed in the reverse of the order they were made: the thread's rooms
+    // then hand each kind its own room again at the next call, whose bound
+    // large objects are then the handle's bindings as they stand.
     freeLob(_blob);
+    freeLob(_clob);
 }
 
 void PSpParmKYT::_initAllParameters() {
