@@ -684,9 +684,11 @@ private:
 SQLRETURN Stmt::_runCall() {
     const LentCall lent(_keptCall, _keptCallLent);
     ProcedureCall& call = lent.call();
-    // The kept texts are nearly always the ones to set: compared, not copied.
+    // The kept texts are nearly always the ones to set: compared, not copied
+    // (the lengths inline, the bytes only when they agree).
     auto set = [](std::string& to, const std::string& from) {
-        if (to != from) to = from;
+        if (to.size() == from.size() && std::memcmp(to.data(), from.data(), to.size()) == 0) return;
+        to = from;
     };
     set(call.name, analysis->procedure);
     call.kind = DatabaseKind::tabra;
