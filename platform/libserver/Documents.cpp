@@ -230,20 +230,16 @@ struct IdTexts {
 };
 class TakenIds {
 public:
-    TakenIds() { _swap(); }
-    ~TakenIds() { _swap(); }
+    TakenIds() : _t(std::move(threadRoom<std::unique_ptr<IdTexts>, IdTexts>())) {
+        if (_t == nullptr) _t = std::make_unique<IdTexts>();
+    }
+    ~TakenIds() { threadRoom<std::unique_ptr<IdTexts>, IdTexts>() = std::move(_t); }
     TakenIds(const TakenIds&) = delete;
     TakenIds& operator=(const TakenIds&) = delete;
-    IdTexts texts;
+    IdTexts& texts() { return *_t; }
 
 private:
-    void _swap() {
-        IdTexts& kept = threadRoom<IdTexts, IdTexts>();
-        texts.docId.swap(kept.docId);
-        texts.docComp.swap(kept.docComp);
-        texts.partId.swap(kept.partId);
-        texts.partComp.swap(kept.partComp);
-    }
+    std::unique_ptr<IdTexts> _t;
 };
 
 // Writes one item (document or part) and answers its group; answers what
@@ -360,8 +356,8 @@ void writeDoc(Call& call, int operation) {
     // The ids sent for new items are taken over, into the room of the
     // thread's last write.
     TakenIds ids;
-    std::string& docId = ids.texts.docId;
-    std::string& docComp = ids.texts.docComp;
+    std::string& docId = ids.texts().docId;
+    std::string& docComp = ids.texts().docComp;
     if (create) docId.assign(docSent);
     else docId.clear();
     int16_t writtenVersion = 1;
@@ -397,8 +393,8 @@ void writeDoc(Call& call, int operation) {
             continue;
         }
         reply.shortValue(element::kAction, part.action).longValue(element::kPartNumber, part.partNumber);
-        std::string& partId = ids.texts.partId;
-        std::string& partComp = ids.texts.partComp;
+        std::string& partId = ids.texts().partId;
+        std::string& partComp = ids.texts().partComp;
         if (part.action == 1) partId.assign(part.sent);
         else partId.clear();
         int16_t partVersion = 1;

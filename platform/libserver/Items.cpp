@@ -598,8 +598,8 @@ std::string transactionIdFor(const std::string& file) {
             read = pread(fd, kept, sizeof kept, 0) == static_cast<ssize_t>(sizeof kept);
         }
         if (read) {
-            const std::string other(kept, sizeof kept);
-            if (other > last) last = other;
+            const std::string_view other(kept, sizeof kept);
+            if (other > last) last.assign(other);
         }
     }
     std::string id = timestampNow();

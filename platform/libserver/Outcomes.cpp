@@ -1025,10 +1025,14 @@ bool dropRange(Kept& k, std::vector<Recorded*>& told) {
     rows->bind(1, name);
     rows->bind(2, from);
     rows->bind(3, to);
+    // Each id read into the text of the one before it (a batch's read
+    // made and freed a text for each of its rows).
     Step step = Step::row;
     bool only = true;
+    Value id;
     while (only && (step = rows->step()) == Step::row) {
-        const Value id = rows->column(0);
+        id.kind = Value::null;
+        rows->readRow(&id, 1);
         only = id.kind == Value::text && among(id.s);
     }
     rows->reset();
