@@ -9,6 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "PLanguageKYT.h"
 #include "PLogManagerKYT.h"
 #include "TQString.h"
@@ -123,11 +127,32 @@ uint64_t controlFlags(uint64_t word) {
 }
 
 // The `size` bytes at `from` copied to `to` (which they do not overlap),
-// eight at a time as they are looked at; whether one of them is a control
-// byte. From eight bytes on, the last eight are one word too, over bytes
-// already copied and looked at where they overlap: the rest needs no loop.
-// With `to` null the bytes are only looked at.
-bool copyLookingForControls(char* to, const char* from, size_t size) {
+// eight at a time (sixteen where the processor can) as they are looked at;
+// whether one of them is a control byte. From eight bytes on, the last
+// eight (sixteen) are one word too, over bytes already copied and looked at
+// where they overlap: the rest needs no loop.
+// With `to` null the bytes are only looked at. Inlined where each line is
+// written: a call would cost a short value as much as its look.
+[[gnu::always_inline]] inline bool copyLookingForControls(char* to, const char* from, size_t size) {
+#if defined(__SSE2__)
+    // Sixteen bytes at once where the processor has them: a value of a
+    // request line (a token, an identifier, the credentials) is most often
+    // longer than a word.
+    if (size >= 16) {
+        const __m128i below = _mm_set1_epi8(0x1f), del = _mm_set1_epi8(0x7f);
+        __m128i flagged = _mm_setzero_si128();
+        auto look = [&](size_t at) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+            if (to != nullptr) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), bytes);
+            flagged = _mm_or_si128(flagged, _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(bytes, below), below),
+                                                         _mm_cmpeq_epi8(bytes, del)));
+        };
+        size_t at = 0;
+        for (; size - at >= 16; at += 16) look(at);
+        if (at < size) look(size - 16);
+        return _mm_movemask_epi8(flagged) != 0;
+    }
+#endif
     if (size >= 8) {
         uint64_t flagged = 0;
         size_t at = 0;

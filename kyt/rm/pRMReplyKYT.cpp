@@ -10,6 +10,10 @@
 #include <strings.h>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "PClsEnvKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
@@ -118,6 +122,27 @@ bool wellFormedUTF8(const unsigned char* bytes, size_t count) {
         i += follow + 1;
     }
     return true;
+}
+
+// The sum of the `size` bytes at `name`, each counted as signed, as a
+// variable is known by; `readable` bytes from `name` on may be read. A
+// name of up to sixteen bytes, as every variable's is, is summed in one
+// look: a byte with its high bit flipped is its signed value plus 128, so
+// the plain sum of the flipped bytes, less 128 for each, is the sum.
+int nameSum(const char* name, size_t size, size_t readable) {
+#if defined(__SSE2__)
+    if (size <= 16 && readable >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name));
+        const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m128i inName = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(size)));
+        const __m128i flipped = _mm_and_si128(_mm_xor_si128(bytes, _mm_set1_epi8(static_cast<char>(0x80))), inName);
+        const __m128i sums = _mm_sad_epu8(flipped, _mm_setzero_si128());
+        return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4) - 128 * static_cast<int>(size);
+    }
+#endif
+    int sum = 0;
+    for (size_t i = 0; i < size; ++i) sum += static_cast<signed char>(name[i]);
+    return sum;
 }
 
 const char kMalformedUTF8[] = "MultiByteToWideChar failed. The error code is: 1113";
@@ -391,8 +416,7 @@ void pRMReplyKYT::_setVariable(std::string_view line, size_t open, size_t firstE
     // when that lies behind it.
     const size_t valueEnd = firstEnd > close ? firstEnd : line.find("</", close + 1);
     if (valueEnd == std::string_view::npos) return;
-    int sum = 0;
-    for (size_t i = open + 1; i < close; ++i) sum += static_cast<signed char>(line[i]);
+    const int sum = nameSum(line.data() + open + 1, close - open - 1, line.size() - open - 1);
     const int i = _index(sum);
     if (i < 0) return;
     _set |= 1u << i;

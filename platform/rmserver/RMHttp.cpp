@@ -358,8 +358,9 @@ constexpr unsigned knownSlot(size_t size, unsigned char first, unsigned char thi
     return static_cast<unsigned>(size + first + 9u * third) & 31u;
 }
 
-// Inlined where the header's lines are read, one call a line.
-inline int knownIndex(std::string_view name) {
+// Inlined where the header's lines are read, one call a line: left to
+// itself, the whole link makes it a call of its own.
+[[gnu::always_inline]] inline int knownIndex(std::string_view name) {
     struct Table {
         std::array<signed char, 32> slots{};
         std::array<NameWords, Request::kKnownNames> words{};

@@ -402,30 +402,33 @@ TEST_F(ExchangeTest, ControlBytesAreRefusedBeforeSending) {
     EXPECT_EQ(rm.requests().size(), 0u);
 }
 
-// A value is looked at eight bytes at once: a control byte is found at
-// every place of a long value, word edges and the tail alike, and the bytes
+// A value is looked at eight or sixteen bytes at once: a control byte is
+// found at every place of a value of one word and a tail, or of sixteen
+// bytes and more with a tail, word edges and the tail alike, and the bytes
 // just beside the control ones (a blank, "~", 0x80, 0xff) pass wherever
 // they stand.
 TEST_F(ExchangeTest, AControlByteIsFoundAtEveryPlaceOfALongValue) {
-    constexpr size_t kLength = 19;
-    for (const char bad : {'\x01', '\t', '\n', '\r', '\x1f', '\x7f'}) {
-        for (size_t at = 0; at < kLength; ++at) {
-            std::string value(kLength, 'v');
-            value[at] = bad;
-            const std::string what = "byte " + std::to_string(static_cast<int>(bad)) + " at " + std::to_string(at);
-            auto s = exchange();
-            expectRefused(*s, {what.c_str(), &pHTTPStreamKYT::setObjName, value.c_str()},
-                          [](pHTTPStreamKYT& order) { order.BuildStore(); });
+    for (const size_t length : {size_t{11}, size_t{19}, size_t{37}}) {
+        for (const char bad : {'\x01', '\t', '\n', '\r', '\x1f', '\x7f'}) {
+            for (size_t at = 0; at < length; ++at) {
+                std::string value(length, 'v');
+                value[at] = bad;
+                const std::string what = "byte " + std::to_string(static_cast<int>(bad)) + " at " + std::to_string(at) +
+                                         " of " + std::to_string(length);
+                auto s = exchange();
+                expectRefused(*s, {what.c_str(), &pHTTPStreamKYT::setObjName, value.c_str()},
+                              [](pHTTPStreamKYT& order) { order.BuildStore(); });
+            }
         }
-    }
-    for (const char good : {' ', '~', '\x80', '\xff'}) {
-        for (size_t at = 0; at < kLength; ++at) {
-            std::string value(kLength, 'v');
-            value[at] = good;
-            auto s = exchange();
-            s->setObjName(value.c_str());
-            s->BuildStore();
-            EXPECT_NE(s->getHeader().find("objname: " + value + "\r\n"), std::string::npos) << at;
+        for (const char good : {' ', '~', '\x80', '\xff'}) {
+            for (size_t at = 0; at < length; ++at) {
+                std::string value(length, 'v');
+                value[at] = good;
+                auto s = exchange();
+                s->setObjName(value.c_str());
+                s->BuildStore();
+                EXPECT_NE(s->getHeader().find("objname: " + value + "\r\n"), std::string::npos) << at << " of " << length;
+            }
         }
     }
     EXPECT_EQ(rm.requests().size(), 0u);
