@@ -192,9 +192,12 @@ bool reservedNumber(Call& call, const std::string& counter, long floor, long& va
     std::lock_guard<std::mutex> lock(blocksLock);
     NumberBlocks* mine = blocksOf(call, handle);
     if (mine == nullptr) return false;
+    // A floor at or past the block's end is answered from the counter's
+    // row: the numbers there may be another process's block.
     Block& block = mine->counters[c];
-    if (block.next >= block.end) return false;
-    value = std::max(block.next++, floor);
+    if (block.next >= block.end || floor >= block.end) return false;
+    value = std::max(block.next, floor);
+    block.next = value + 1;
     return true;
 }
 

@@ -26,8 +26,9 @@ void servePrepare(const std::string& name, tabracli::ProcedureHandler handler);
 // ProcedureError (SQLSTATE 57033, the database is locked) when it cannot.
 void takeWriteLock(Call& call);
 
-// The next number of `counter` from this process's reserved block ("ITEM"
-// and "COMPONENT" only); false when none is left.
+// The next number of `counter` at or above `floor` from this process's
+// reserved block ("ITEM" and "COMPONENT" only); false when none is left or
+// the floor lies at or past the block's end.
 bool reservedNumber(Call& call, const std::string& counter, long floor, long& value);
 
 }  // namespace libserver

@@ -200,4 +200,32 @@ TEST(WriteLock, IsTakenOnADatabaseWithoutTablesAndRefusedWhenItCannotBe) {
     }
 }
 
+TEST(ReservedNumbers, AFloorAboveTheBlockIsGivenOnceAndOnePastItComesFromTheCounter) {
+    vlotest::TempDir dir("vlonumbers");
+    Database d(dir.file("numbers.db"));
+    d.exec("BEGIN");
+    tabracli::ProcedureCall call;
+    call.db = d.db;
+    libserver::takeWriteLock(call);   // takes this process's first block, 1 to 1024
+    // Each row asks the reserved block alone: false where the counter's row
+    // must answer instead.
+    struct Case { long floor; bool reserved; long want; };
+    const Case cases[] = {{1, true, 1}, {500, true, 500}, {500, true, 501}, {1, true, 502},
+                          {1024, true, 1024}, {1, false, 0}};
+    for (const Case& c : cases) {
+        long value = 0;
+        EXPECT_EQ(libserver::reservedNumber(call, "ITEM", c.floor, value), c.reserved) << "floor " << c.floor;
+        if (c.reserved) {
+            EXPECT_EQ(value, c.want) << "floor " << c.floor;
+        }
+    }
+    // A floor past the block is never answered from it: the numbers there
+    // are the next block's, which another process may hold.
+    long value = 0;
+    EXPECT_FALSE(libserver::reservedNumber(call, "COMPONENT", 1025, value));
+    EXPECT_EQ(libserver::nextNumber(call, "COMPONENT", 1025), 1025);
+    EXPECT_EQ(libserver::nextNumber(call, "COMPONENT", 1025), 1026);
+    d.exec("COMMIT");
+}
+
 }  // namespace
