@@ -29,6 +29,7 @@
 #include "Kept.h"
 #include "ResourceManagers.h"
 #include "TabraFrames.h"
+#include "Writers.h"
 
 namespace libserver {
 
@@ -586,6 +587,7 @@ void checkpointApart(std::unique_lock<std::mutex>& lock, const std::string& file
             std::lock_guard<std::mutex> guard(checkpointConnection);
             rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &pages, &copied);
         }
+        if (rc == SQLITE_OK && pages > 0 && copied == pages) noteLogCheckpointed(file);
         if ((rc != SQLITE_OK && rc != SQLITE_BUSY) || pages < kCheckpointAt) break;
         lock.lock();
         s.checkpointWaits = true;

@@ -1,5 +1,7 @@
 #include "Writers.h"
 
+#include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -39,6 +41,10 @@ const char* const kReserved[] = {"ITEM", "COMPONENT"};
 // file keeps where they lie (Kept::numberBlocks).
 struct NumberBlocks {
     Block counters[std::size(kReserved)];
+    // Set when the settler found the file's whole log checkpointed, taken
+    // by the next writer (beginAfterCheckpoint); a hint, read without
+    // blocksLock through the place a connection keeps.
+    std::atomic<bool> logCheckpointed{false};
 };
 
 namespace {
@@ -99,16 +105,17 @@ void reserve(Call& call, bool mayOutdateView) {
     if (!db.beginWrite()) return;
     try {
         ensureSchema(db);
-        NumberBlocks taken;
+        Block taken[std::size(kReserved)];
         for (size_t c = 0; c < std::size(kReserved); ++c) {
             auto rows = query(db, "SELECT VALUE FROM LS_COUNTER WHERE NAME = ?", {txt(kReserved[c])});
             const long from = rows.empty() ? 1 : static_cast<long>(rows[0][0].i) + 1;
             query(db, sql(db.dialect(), Sql::setCounter), {txt(kReserved[c]), num(from + kBlock - 1)});
-            taken.counters[c] = Block{from, from + kBlock};
+            taken[c] = Block{from, from + kBlock};
         }
         if (db.commit()) {
             std::lock_guard<std::mutex> guard(blocksLock);
-            blocks().try_emplace(std::string(fileOf(handle))).first->second = taken;
+            NumberBlocks& mine = blocks().try_emplace(std::string(fileOf(handle))).first->second;
+            std::copy(std::begin(taken), std::end(taken), std::begin(mine.counters));
             return;
         }
     } catch (const tabracli::ProcedureError&) {
@@ -134,7 +141,41 @@ int lockStatement(Call& call, sqlite3* db) {
     return rc;
 }
 
+// SQLite starts a log from its beginning again only at the write of a
+// transaction whose view began on a log checkpointed whole. A session's
+// view begins at its first call, before the settler has checkpointed what
+// the session's last commit wrote, so that the settler would go on copying
+// each commit's pages as it comes (most pages of the log, where one
+// checkpoint of the whole copies each page once). A transaction that has
+// only read, holding no statement open, begins again once the settler found
+// the whole log checkpointed: its write then starts the log again.
+void beginAfterCheckpoint(Call& call, sqlite3* db) {
+    Kept* k = kept(call);
+    NumberBlocks* mine = k != nullptr ? k->numberBlocks : nullptr;
+    if (mine == nullptr || !mine->logCheckpointed.load(std::memory_order_relaxed)) return;
+    mine->logCheckpointed.store(false, std::memory_order_relaxed);
+    for (sqlite3_stmt* p = sqlite3_next_stmt(db, nullptr); p != nullptr; p = sqlite3_next_stmt(db, p))
+        if (sqlite3_stmt_busy(p)) return;
+    // Through the connection's kept statements: a session comes here once
+    // in some sixty adds.
+    static const std::string commit = "COMMIT", begin = "BEGIN";
+    auto run = [&](const std::string& text) {
+        Statement* st = k->statement(text);
+        if (st == nullptr) return sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        const bool done = st->step() == Step::done;
+        st->reset();
+        return done;
+    };
+    if (run(commit)) run(begin);
+}
+
 }  // namespace
+
+void noteLogCheckpointed(std::string_view file) {
+    std::lock_guard<std::mutex> guard(blocksLock);
+    auto found = blocks().find(file);
+    if (found != blocks().end()) found->second.logCheckpointed.store(true, std::memory_order_relaxed);
+}
 
 void takeWriteLock(Call& call) {
     // SQLite's database-wide lock; another backend's writers wait for the
@@ -145,7 +186,9 @@ void takeWriteLock(Call& call) {
     if (sqlite3_get_autocommit(db) != 0) return;
     reserve(call, false);
     auto take = [&] {
-        if (sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE) return SQLITE_OK;
+        const int state = sqlite3_txn_state(db, "main");
+        if (state == SQLITE_TXN_WRITE) return SQLITE_OK;
+        if (state == SQLITE_TXN_READ) beginAfterCheckpoint(call, db);
         sqlite3_busy_timeout(db, kWriteWaitSeconds * 1000);
         int rc = lockStatement(call, db);
         if (rc == SQLITE_BUSY && sqlite3_txn_state(db, "main") == SQLITE_TXN_READ) {
@@ -192,9 +235,12 @@ bool reservedNumber(Call& call, const std::string& counter, long floor, long& va
     std::lock_guard<std::mutex> lock(blocksLock);
     NumberBlocks* mine = blocksOf(call, handle);
     if (mine == nullptr) return false;
+    // A floor at or past the block's end is answered from the counter's
+    // row: the numbers there may be another process's block.
     Block& block = mine->counters[c];
-    if (block.next >= block.end) return false;
-    value = std::max(block.next++, floor);
+    if (block.next >= block.end || floor >= block.end) return false;
+    value = std::max(block.next, floor);
+    block.next = value + 1;
     return true;
 }
 

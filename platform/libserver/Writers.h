@@ -9,6 +9,8 @@
 // block at a time, outside every transaction, so that a rolled-back
 // transaction never gives them back: the next item would take the name
 // under which the manager may still hold the former one's content.
+#include <string_view>
+
 #include "LibraryServer.h"
 
 namespace libserver {
@@ -26,8 +28,15 @@ void servePrepare(const std::string& name, tabracli::ProcedureHandler handler);
 // ProcedureError (SQLSTATE 57033, the database is locked) when it cannot.
 void takeWriteLock(Call& call);
 
-// The next number of `counter` from this process's reserved block ("ITEM"
-// and "COMPONENT" only); false when none is left.
+// Tells the writers of `file` (the name SQLite gives it) that the whole of
+// its log was checkpointed just now: the next transaction of this process
+// that has only read begins again before it takes the write lock, so that
+// its write starts the log from its beginning.
+void noteLogCheckpointed(std::string_view file);
+
+// The next number of `counter` at or above `floor` from this process's
+// reserved block ("ITEM" and "COMPONENT" only); false when none is left or
+// the floor lies at or past the block's end.
 bool reservedNumber(Call& call, const std::string& counter, long floor, long& value);
 
 }  // namespace libserver

@@ -200,4 +200,74 @@ TEST(WriteLock, IsTakenOnADatabaseWithoutTablesAndRefusedWhenItCannotBe) {
     }
 }
 
+TEST(WriteLock, ATransactionThatOnlyReadBeginsAgainOnceTheWholeLogIsCheckpointed) {
+    // The same work told and not told that the whole log was checkpointed:
+    // told, the write starts the log from its beginning, so that the log
+    // then holds that commit alone; not told, it follows the frames before.
+    for (const bool told : {false, true}) {
+        vlotest::TempDir dir("vlorestart");
+        const std::string file = dir.file("lib.db");
+        Database d(file);
+        d.exec("PRAGMA journal_mode=WAL");
+        tabracli::ConnectionStates states;
+        auto lock = [&] {
+            tabracli::ProcedureCall call;
+            call.db = d.db;
+            call.states = &states;
+            libserver::takeWriteLock(call);
+        };
+        d.exec("BEGIN");
+        lock();   // makes the tables and takes this process's numbers
+        d.exec("CREATE TABLE T(X); COMMIT");
+        for (int i = 0; i < 3; ++i) d.exec("INSERT INTO T VALUES(zeroblob(1500))");
+        d.exec("BEGIN; SELECT count(*) FROM T");   // a view begun on the log as it stands
+        Database other(file);
+        other.exec("PRAGMA journal_mode=WAL");
+        int before = 0, copied = 0;
+        ASSERT_EQ(sqlite3_wal_checkpoint_v2(other.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &before, &copied), SQLITE_OK);
+        ASSERT_GT(before, 0);
+        ASSERT_EQ(copied, before);
+        if (told) libserver::noteLogCheckpointed(sqlite3_db_filename(d.db, "main"));
+        lock();
+        EXPECT_EQ(sqlite3_txn_state(d.db, "main"), SQLITE_TXN_WRITE);
+        d.exec("INSERT INTO T VALUES(2); COMMIT");
+        int after = 0;
+        ASSERT_EQ(sqlite3_wal_checkpoint_v2(other.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &after, &copied), SQLITE_OK);
+        if (told) {
+            EXPECT_LT(after, before) << "the log was not started again";
+        } else {
+            EXPECT_GT(after, before) << "the log was started again untold";
+        }
+        states.clear();   // the kept statements go before the database
+    }
+}
+
+TEST(ReservedNumbers, AFloorAboveTheBlockIsGivenOnceAndOnePastItComesFromTheCounter) {
+    vlotest::TempDir dir("vlonumbers");
+    Database d(dir.file("numbers.db"));
+    d.exec("BEGIN");
+    tabracli::ProcedureCall call;
+    call.db = d.db;
+    libserver::takeWriteLock(call);   // takes this process's first block, 1 to 1024
+    // Each row asks the reserved block alone: false where the counter's row
+    // must answer instead.
+    struct Case { long floor; bool reserved; long want; };
+    const Case cases[] = {{1, true, 1}, {500, true, 500}, {500, true, 501}, {1, true, 502},
+                          {1024, true, 1024}, {1, false, 0}};
+    for (const Case& c : cases) {
+        long value = 0;
+        EXPECT_EQ(libserver::reservedNumber(call, "ITEM", c.floor, value), c.reserved) << "floor " << c.floor;
+        if (c.reserved) {
+            EXPECT_EQ(value, c.want) << "floor " << c.floor;
+        }
+    }
+    // A floor past the block is never answered from it: the numbers there
+    // are the next block's, which another process may hold.
+    long value = 0;
+    EXPECT_FALSE(libserver::reservedNumber(call, "COMPONENT", 1025, value));
+    EXPECT_EQ(libserver::nextNumber(call, "COMPONENT", 1025), 1025);
+    EXPECT_EQ(libserver::nextNumber(call, "COMPONENT", 1025), 1026);
+    d.exec("COMMIT");
+}
+
 }  // namespace
