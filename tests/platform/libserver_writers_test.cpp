@@ -3,6 +3,7 @@
 // or refused, never passed over.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,9 +130,16 @@ TEST(TransactionIds, TheFileBesideTheDatabaseHoldsTheLastIdAndIsMadeAgainWhenDel
 
 TEST(TransactionIds, AFreshIdIsTheClocksTimeInUTCToTheMicrosecond) {
     vlotest::TempDir dir("vlotxid");
-    const time_t before = time(nullptr);
+    // Read from the clock the id is made from: time() may read a coarser
+    // one, which can still show the last second once the id shows the next.
+    const auto now = [] {
+        timeval tv{};
+        gettimeofday(&tv, nullptr);
+        return tv.tv_sec;
+    };
+    const time_t before = now();
     const std::string id = libserver::transactionIdFor(dir.file("lib.db"));
-    const time_t after = time(nullptr);
+    const time_t after = now();
     ASSERT_EQ(id.size(), 26u) << id;
     for (size_t i = 0; i < id.size(); ++i) {
         const char expected = i == 4 || i == 7 || i == 10 ? '-' : i == 13 || i == 16 || i == 19 ? '.' : '0';
