@@ -388,6 +388,31 @@ struct ItemsRead {
 };
 struct KeptItemsRead;
 
+// The text of `sql` for `places` ids on SQLite, then `tail`: the ids a
+// list of values that the statement walks first, each looked up through
+// the key on its own (CROSS JOIN keeps that order), the list's condition
+// then an equality with the value. A list written in the IN made the engine
+// build and sort a table of its own from the ids at every run, which cost
+// a quarter of the read of each row. A text not of that shape (no FROM of
+// its own) keeps the ids in its IN.
+std::string walkedText(const std::string& sql, const std::string& tail, size_t places) {
+    static const std::string kFrom = " FROM ", kList = " IN (";
+    const size_t from = sql.find(kFrom);
+    const bool listLast = sql.size() >= kList.size() && sql.compare(sql.size() - kList.size(), kList.size(), kList) == 0;
+    std::string text;
+    if (from == std::string::npos || !listLast || from + kFrom.size() > sql.size() - kList.size()) {
+        text = sql + "?";
+        for (size_t i = 1; i < places; ++i) text += ", ?";
+        return text + ")" + tail;
+    }
+    text.assign(sql, 0, from + kFrom.size());
+    text += "(VALUES (?)";
+    for (size_t i = 1; i < places; ++i) text += ", (?)";
+    text += ") AS asked CROSS JOIN ";
+    text.append(sql, from + kFrom.size(), sql.size() - kList.size() - from - kFrom.size());
+    return text + " = asked.column1" + tail;
+}
+
 // The text of `sql` with `places` places in its list, then `tail`, kept
 // by the thread where it stays (a kept statement is found by where its
 // text lies).
@@ -406,9 +431,7 @@ const std::string& listedText(const std::string& sql, const std::string& tail, s
     m->sql = sql;
     m->tail = tail;
     m->places = places;
-    m->text = sql + "?";
-    for (size_t i = 1; i < places; ++i) m->text += ", ?";
-    m->text += ")" + tail;
+    m->text = walkedText(sql, tail, places);
     made.push_back(std::move(m));
     return made.back()->text;
 }
