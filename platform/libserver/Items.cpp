@@ -717,15 +717,21 @@ struct RequestedView {
 };
 
 std::vector<RequestedView> decodeGetItem(Call& call) {
-    // Read once, through the reader alone: the ids are moved out of the
-    // elements, not copied.
-    std::vector<Element> elements = requestElements(call, 10);
+    // Read where the call holds it, each id copied once, into its place in
+    // the view: a list of the elements made a text of each id and compared
+    // each element's header apart.
+    const RequestParts block(call, 10);
     std::string error;
-    StreamReader r(StreamReader::Consuming{}, elements, error);
+    BlockStream r(block.clob, block.blob, error);
     std::vector<RequestedView> views;
     std::string release;
     int16_t rm = 0, coll = 0;
-    auto bad = [&] { return tabracli::ProcedureError{-99999, "22000", "bad get-item request: " + error}; };
+    // A block that does not hold together is refused as such, whatever
+    // the reading found before the fault.
+    auto bad = [&] {
+        if (!r.holdsTogether()) refuseBlock(call, r.fault());
+        return tabracli::ProcedureError{-99999, "22000", "bad get-item request: " + error};
+    };
     if (!r.t(element::kRelease, release) || !r.s(element::kRMCode, rm) || !r.s(element::kCollCode, coll)) throw bad();
     int32_t flags = 0;
     if (r.at(element::kRetrievalFlags) && !r.l(element::kRetrievalFlags, flags)) throw bad();
@@ -753,18 +759,17 @@ std::vector<RequestedView> decodeGetItem(Call& call) {
         for (int16_t i = 0; i < count; ++i) {
             int32_t marker = 0;
             int16_t version = 0, levelTwo = 0, request = 0;
-            std::string itemId;
+            std::string& itemId = v.itemIds.emplace_back();
             if (!r.l(element::kRequestStructure, marker) || !r.s(element::kVersion, version) || !r.t(element::kItemId, itemId) ||
                 !r.t(element::kCompId, compId) || !r.s(element::kLevelTwoCount, levelTwo) || !r.s(element::kItemRequest, request))
                 throw bad();
             const size_t zero = itemId.find('\0');
             if (zero != std::string::npos) itemId.resize(zero);
-            v.itemIds.push_back(std::move(itemId));
             v.versions.push_back(version);
         }
         views.push_back(std::move(v));
     }
-    keepElementRoom(std::move(elements));
+    if (!r.holdsTogether()) refuseBlock(call, r.fault());
     return views;
 }
 
