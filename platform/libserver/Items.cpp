@@ -944,17 +944,18 @@ tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<
 // RMCODE, COLLCODE, RESOURCELENGTH. On SQLite the item type's half of the
 // ACL (itemACLRead's) is asked once for each type, not joined to every
 // row: a block's items share a type or two.
-std::vector<std::vector<Value>> readItemRows(Call& call, const std::vector<std::string>& asked) {
-    if (dialectOf(call) != Dialect::sqlite)
-        return queryItems(call,
-                          itemACLRead(dialectOf(call),
-                                      ", item.COMPONENTID, item.VERSIONID, item.RMCODE, item.COLLCODE, item.RESOURCELENGTH"),
-                          asked);
-    std::vector<std::vector<Value>> rows = queryItems(
-        call,
+// Written over `rows`, the room of the thread's last.
+void readItemRows(Call& call, const std::vector<std::string>& asked, std::vector<std::vector<Value>>& rows) {
+    if (dialectOf(call) != Dialect::sqlite) {
+        static const std::string kRead = itemACLRead(
+            Dialect::postgres, ", item.COMPONENTID, item.VERSIONID, item.RMCODE, item.COLLCODE, item.RESOURCELENGTH");
+        queryItemsInto(call, kRead, asked, "", rows);
+        return;
+    }
+    static const std::string kRead =
         "SELECT item.ITEMID, item.ACLCODE, item.COMPONENTID, item.VERSIONID, item.RMCODE, item.COLLCODE,"
-        " item.RESOURCELENGTH, item.ITEMTYPEID FROM LS_ITEM item WHERE item.ITEMID IN (",
-        asked);
+        " item.RESOURCELENGTH, item.ITEMTYPEID FROM LS_ITEM item WHERE item.ITEMID IN (";
+    queryItemsInto(call, kRead, asked, "", rows);
     struct TypeACL {
         Value type;
         bool perItem = false;   // (C5 & 1) = 1: the item's own ACL, when it has one
@@ -981,7 +982,6 @@ std::vector<std::vector<Value>> readItemRows(Call& call, const std::vector<std::
         if (!(known->perItem && row[1].kind != Value::null)) row[1] = known->acl;
         row.pop_back();
     }
-    return rows;
 }
 
 void getItem(Call& call) {
@@ -1001,7 +1001,10 @@ void getItem(Call& call) {
     const std::vector<std::string>& asked = views.size() == 1 ? views[0].itemIds : allAsked;
     // One read of the items' rows serves the access check, the versions
     // asked for as the latest and the content's places.
-    const std::vector<std::vector<Value>> itemRows = readItemRows(call, asked);
+    // Read into the rows of the thread's last get-item, their room kept.
+    KeptRows<struct KeptItemRows> held;
+    readItemRows(call, asked, held.rows);
+    const std::vector<std::vector<Value>>& itemRows = held.rows;
     std::vector<long> acls;
     acls.reserve(itemRows.size());
     // By the rows' own ids, which outlive the list, in their order: the
