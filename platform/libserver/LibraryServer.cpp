@@ -572,21 +572,37 @@ void queryItemsInto(Call& call, const std::string& sql, const std::vector<std::s
             queryInto(call, listedText(sql, tail, places), Values(args.data(), places), w.read, w.readCount);
         }
     }
-    // Each row to its id's place, found among the ids in their order.
+    // Each row to its id's place. The statements walk the ids in the order
+    // they were bound, that of their first naming, and an id's rows come
+    // together: a row's id is compared with the last row's and with the
+    // next id bound before it is looked for among the ids in their order.
     const uint32_t groups = static_cast<uint32_t>(w.firstOf.size());
     constexpr uint32_t kNone = ~0u;
     w.rowsFrom.assign(groups + 1, 0);
+    uint32_t lastGroup = kNone;
+    size_t nextBound = 0;
     for (size_t r = 0; r < w.readCount; ++r) {
         const std::string_view id = w.read[r][0].s;
-        uint32_t low = 0, high = groups;
-        while (low < high) {
-            const uint32_t mid = low + (high - low) / 2;
-            if (std::string_view(itemIds[w.firstOf[mid]]) < id) low = mid + 1;
-            else high = mid;
+        uint32_t found = kNone;
+        if (lastGroup != kNone && std::string_view(itemIds[w.firstOf[lastGroup]]) == id) {
+            found = lastGroup;
+        } else if (nextBound < w.distinct.size() && std::string_view(*w.distinct[nextBound]) == id) {
+            found = w.groupOf[static_cast<size_t>(w.distinct[nextBound] - itemIds.data())];
+            ++nextBound;
+        } else {
+            uint32_t low = 0, high = groups;
+            while (low < high) {
+                const uint32_t mid = low + (high - low) / 2;
+                if (std::string_view(itemIds[w.firstOf[mid]]) < id) low = mid + 1;
+                else high = mid;
+            }
+            if (low < groups && std::string_view(itemIds[w.firstOf[low]]) == id) found = low;
         }
-        const bool known = low < groups && std::string_view(itemIds[w.firstOf[low]]) == id;
-        w.rowGroup.push_back(known ? low : kNone);
-        if (known) ++w.rowsFrom[low + 1];
+        if (found != kNone) {
+            lastGroup = found;
+            ++w.rowsFrom[found + 1];
+        }
+        w.rowGroup.push_back(found);
     }
     for (uint32_t g = 0; g < groups; ++g) w.rowsFrom[g + 1] += w.rowsFrom[g];
     w.placed.resize(w.rowsFrom[groups]);
