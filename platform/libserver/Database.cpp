@@ -128,7 +128,9 @@ private:
     // value: each column call finds it again and checks the connection's
     // allocation state on its way out, three of them a text. The value is
     // read at once, by the one thread that uses the statement, before it
-    // steps again.
+    // steps again. A text is appended to the value's empty text, in the room
+    // it holds: an assignment makes ready for a text that overlaps its own,
+    // a good part of what copying a short one takes.
     void _read(int c, Value& v) const {
         sqlite3_value* cell = sqlite3_column_value(_st, c);
         switch (sqlite3_value_type(cell)) {
@@ -143,13 +145,15 @@ private:
             case SQLITE_TEXT: {
                 const char* text = reinterpret_cast<const char*>(sqlite3_value_text(cell));
                 v.kind = Value::text;
-                v.s.assign(text, static_cast<size_t>(sqlite3_value_bytes(cell)));
+                v.s.clear();
+                v.s.append(text, static_cast<size_t>(sqlite3_value_bytes(cell)));
                 break;
             }
             case SQLITE_BLOB: {
                 const char* p = static_cast<const char*>(sqlite3_value_blob(cell));
                 v.kind = Value::bytes;
-                v.s.assign(p ? p : "", static_cast<size_t>(sqlite3_value_bytes(cell)));
+                v.s.clear();
+                v.s.append(p ? p : "", static_cast<size_t>(sqlite3_value_bytes(cell)));
                 break;
             }
             default: break;

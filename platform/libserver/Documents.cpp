@@ -484,10 +484,13 @@ void docToc(Call& call) {
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     const bool sortedHere = dialectOf(call) != Dialect::postgres;
-    std::vector<std::vector<Value>> rows = queryItems(call,
-                                                      "SELECT DOCITEMID, ITEMTYPEID, COMPTYPEID, PARTITEMID, COMPONENTID, VERSIONID,"
-                                                      " PARTNUMBER FROM LS_PART WHERE DOCITEMID IN (",
-                                                      distinct, sortedHere ? "" : " ORDER BY PARTNUMBER");
+    // Read into the rows of the thread's last listing, their room kept.
+    KeptRows<struct KeptTocRows> held;
+    static const std::string kRead =
+        "SELECT DOCITEMID, ITEMTYPEID, COMPTYPEID, PARTITEMID, COMPONENTID, VERSIONID, PARTNUMBER FROM LS_PART WHERE DOCITEMID IN (";
+    static const std::string kNone, kByNumber = " ORDER BY PARTNUMBER";
+    queryItemsInto(call, kRead, distinct, sortedHere ? kNone : kByNumber, held.rows);
+    std::vector<std::vector<Value>>& rows = held.rows;
     std::vector<std::pair<size_t, size_t>> runs(distinct.size());
     for (size_t d = 0, at = 0; d < distinct.size(); ++d) {
         const size_t from = at;

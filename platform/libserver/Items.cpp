@@ -717,15 +717,21 @@ struct RequestedView {
 };
 
 std::vector<RequestedView> decodeGetItem(Call& call) {
-    // Read once, through the reader alone: the ids are moved out of the
-    // elements, not copied.
-    std::vector<Element> elements = requestElements(call, 10);
+    // Read where the call holds it, each id copied once, into its place in
+    // the view: a list of the elements made a text of each id and compared
+    // each element's header apart.
+    const RequestParts block(call, 10);
     std::string error;
-    StreamReader r(StreamReader::Consuming{}, elements, error);
+    BlockStream r(block.clob, block.blob, error);
     std::vector<RequestedView> views;
     std::string release;
     int16_t rm = 0, coll = 0;
-    auto bad = [&] { return tabracli::ProcedureError{-99999, "22000", "bad get-item request: " + error}; };
+    // A block that does not hold together is refused as such, whatever
+    // the reading found before the fault.
+    auto bad = [&] {
+        if (!r.holdsTogether()) refuseBlock(call, r.fault());
+        return tabracli::ProcedureError{-99999, "22000", "bad get-item request: " + error};
+    };
     if (!r.t(element::kRelease, release) || !r.s(element::kRMCode, rm) || !r.s(element::kCollCode, coll)) throw bad();
     int32_t flags = 0;
     if (r.at(element::kRetrievalFlags) && !r.l(element::kRetrievalFlags, flags)) throw bad();
@@ -753,18 +759,17 @@ std::vector<RequestedView> decodeGetItem(Call& call) {
         for (int16_t i = 0; i < count; ++i) {
             int32_t marker = 0;
             int16_t version = 0, levelTwo = 0, request = 0;
-            std::string itemId;
+            std::string& itemId = v.itemIds.emplace_back();
             if (!r.l(element::kRequestStructure, marker) || !r.s(element::kVersion, version) || !r.t(element::kItemId, itemId) ||
                 !r.t(element::kCompId, compId) || !r.s(element::kLevelTwoCount, levelTwo) || !r.s(element::kItemRequest, request))
                 throw bad();
             const size_t zero = itemId.find('\0');
             if (zero != std::string::npos) itemId.resize(zero);
-            v.itemIds.push_back(std::move(itemId));
             v.versions.push_back(version);
         }
         views.push_back(std::move(v));
     }
-    keepElementRoom(std::move(elements));
+    if (!r.holdsTogether()) refuseBlock(call, r.fault());
     return views;
 }
 
@@ -939,17 +944,18 @@ tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<
 // RMCODE, COLLCODE, RESOURCELENGTH. On SQLite the item type's half of the
 // ACL (itemACLRead's) is asked once for each type, not joined to every
 // row: a block's items share a type or two.
-std::vector<std::vector<Value>> readItemRows(Call& call, const std::vector<std::string>& asked) {
-    if (dialectOf(call) != Dialect::sqlite)
-        return queryItems(call,
-                          itemACLRead(dialectOf(call),
-                                      ", item.COMPONENTID, item.VERSIONID, item.RMCODE, item.COLLCODE, item.RESOURCELENGTH"),
-                          asked);
-    std::vector<std::vector<Value>> rows = queryItems(
-        call,
+// Written over `rows`, the room of the thread's last.
+void readItemRows(Call& call, const std::vector<std::string>& asked, std::vector<std::vector<Value>>& rows) {
+    if (dialectOf(call) != Dialect::sqlite) {
+        static const std::string kRead = itemACLRead(
+            Dialect::postgres, ", item.COMPONENTID, item.VERSIONID, item.RMCODE, item.COLLCODE, item.RESOURCELENGTH");
+        queryItemsInto(call, kRead, asked, "", rows);
+        return;
+    }
+    static const std::string kRead =
         "SELECT item.ITEMID, item.ACLCODE, item.COMPONENTID, item.VERSIONID, item.RMCODE, item.COLLCODE,"
-        " item.RESOURCELENGTH, item.ITEMTYPEID FROM LS_ITEM item WHERE item.ITEMID IN (",
-        asked);
+        " item.RESOURCELENGTH, item.ITEMTYPEID FROM LS_ITEM item WHERE item.ITEMID IN (";
+    queryItemsInto(call, kRead, asked, "", rows);
     struct TypeACL {
         Value type;
         bool perItem = false;   // (C5 & 1) = 1: the item's own ACL, when it has one
@@ -976,7 +982,6 @@ std::vector<std::vector<Value>> readItemRows(Call& call, const std::vector<std::
         if (!(known->perItem && row[1].kind != Value::null)) row[1] = known->acl;
         row.pop_back();
     }
-    return rows;
 }
 
 void getItem(Call& call) {
@@ -996,7 +1001,10 @@ void getItem(Call& call) {
     const std::vector<std::string>& asked = views.size() == 1 ? views[0].itemIds : allAsked;
     // One read of the items' rows serves the access check, the versions
     // asked for as the latest and the content's places.
-    const std::vector<std::vector<Value>> itemRows = readItemRows(call, asked);
+    // Read into the rows of the thread's last get-item, their room kept.
+    KeptRows<struct KeptItemRows> held;
+    readItemRows(call, asked, held.rows);
+    const std::vector<std::vector<Value>>& itemRows = held.rows;
     std::vector<long> acls;
     acls.reserve(itemRows.size());
     // By the rows' own ids, which outlive the list, in their order: the

@@ -220,6 +220,48 @@ std::vector<std::vector<Value>> rowsOf(Connection& db, Statement& st, const std:
     return rows;
 }
 
+// The rows of `st` written over `into` from its row `used` on, each row's
+// values and their texts' room kept; `used` counts the rows written. Rows
+// past them are left as they were.
+void rowsInto(Connection& db, Statement& st, const std::string& sql, Values args, std::vector<std::vector<Value>>& into,
+              size_t& used) {
+    for (size_t i = 0; i < args.size(); ++i) st.bind(static_cast<int>(i) + 1, args[i]);
+    Step step;
+    const int columns = st.columnCount();
+    while ((step = st.step()) == Step::row) {
+        if (used == into.size()) into.emplace_back();
+        std::vector<Value>& row = into[used++];
+        row.resize(static_cast<size_t>(columns));
+        for (Value& v : row) {
+            v.kind = Value::null;
+            v.i = 0;
+            v.d = 0;
+            v.s.clear();
+        }
+        st.readRow(row.data(), columns);
+    }
+    if (step != Step::done) {
+        const std::string message = db.lastError();
+        st.reset();
+        throw tabracli::ProcedureError{-104, "42601", message + " in: " + sql};
+    }
+    st.reset();
+}
+
+void queryInto(Call& call, const std::string& sql, Values args, std::vector<std::vector<Value>>& into, size_t& used) {
+    Kept* k = kept(call);
+    if (k == nullptr) {
+        Connection& db = database(call);
+        std::unique_ptr<Statement> st = db.prepare(sql);
+        if (st == nullptr) fail(db, sql);
+        rowsInto(db, *st, sql, args, into, used);
+        return;
+    }
+    Statement* st = k->statement(sql);
+    if (st == nullptr) fail(*k->db, sql);
+    rowsInto(*k->db, *st, sql, args, into, used);
+}
+
 std::vector<std::vector<Value>> query(Connection& db, const std::string& sql, Values args) {
     std::unique_ptr<Statement> st = db.prepare(sql);
     if (st == nullptr) fail(db, sql);
@@ -373,7 +415,10 @@ struct ItemsRead {
     std::vector<uint32_t> placed;      // the rows read, by their id's place, each id's in the statement's order
     std::vector<uint32_t> rowGroup;    // of each row read: its id's place, or none
     std::vector<const std::string*> distinct;   // in the order of their first naming
+    // The rows read, the first `readCount` of them this read's; those past
+    // it keep their room for the next.
     std::vector<std::vector<Value>> read;
+    size_t readCount = 0;
     void clear() {
         byId.clear();
         groupOf.clear();
@@ -383,10 +428,35 @@ struct ItemsRead {
         placed.clear();
         rowGroup.clear();
         distinct.clear();
-        read.clear();
+        readCount = 0;
     }
 };
 struct KeptItemsRead;
+
+// The text of `sql` for `places` ids on SQLite, then `tail`: the ids a
+// list of values that the statement walks first, each looked up through
+// the key on its own (CROSS JOIN keeps that order), the list's condition
+// then an equality with the value. A list written in the IN made the engine
+// build and sort a table of its own from the ids at every run, which cost
+// a quarter of the read of each row. A text not of that shape (no FROM of
+// its own) keeps the ids in its IN.
+std::string walkedText(const std::string& sql, const std::string& tail, size_t places) {
+    static const std::string kFrom = " FROM ", kList = " IN (";
+    const size_t from = sql.find(kFrom);
+    const bool listLast = sql.size() >= kList.size() && sql.compare(sql.size() - kList.size(), kList.size(), kList) == 0;
+    std::string text;
+    if (from == std::string::npos || !listLast || from + kFrom.size() > sql.size() - kList.size()) {
+        text = sql + "?";
+        for (size_t i = 1; i < places; ++i) text += ", ?";
+        return text + ")" + tail;
+    }
+    text.assign(sql, 0, from + kFrom.size());
+    text += "(VALUES (?)";
+    for (size_t i = 1; i < places; ++i) text += ", (?)";
+    text += ") AS asked CROSS JOIN ";
+    text.append(sql, from + kFrom.size(), sql.size() - kList.size() - from - kFrom.size());
+    return text + " = asked.column1" + tail;
+}
 
 // The text of `sql` with `places` places in its list, then `tail`, kept
 // by the thread where it stays (a kept statement is found by where its
@@ -406,9 +476,7 @@ const std::string& listedText(const std::string& sql, const std::string& tail, s
     m->sql = sql;
     m->tail = tail;
     m->places = places;
-    m->text = sql + "?";
-    for (size_t i = 1; i < places; ++i) m->text += ", ?";
-    m->text += ")" + tail;
+    m->text = walkedText(sql, tail, places);
     made.push_back(std::move(m));
     return made.back()->text;
 }
@@ -417,6 +485,13 @@ const std::string& listedText(const std::string& sql, const std::string& tail, s
 
 std::vector<std::vector<Value>> queryItems(Call& call, const std::string& sql, const std::vector<std::string>& itemIds,
                                            const std::string& tail) {
+    std::vector<std::vector<Value>> rows;
+    queryItemsInto(call, sql, itemIds, tail, rows);
+    return rows;
+}
+
+void queryItemsInto(Call& call, const std::string& sql, const std::vector<std::string>& itemIds, const std::string& tail,
+                    std::vector<std::vector<Value>>& rows) {
     // Each item's rows in the statement's order, with the times it is named:
     // its last naming takes them, the ones before take copies. Each item is
     // read once, in the order of its first naming: one named again in a
@@ -446,11 +521,6 @@ std::vector<std::vector<Value>> queryItems(Call& call, const std::string& sql, c
     }
     for (uint32_t i = 0; i < n; ++i)
         if (w.firstOf[w.groupOf[i]] == i) w.distinct.push_back(&itemIds[i]);
-    auto take = [&w](std::vector<std::vector<Value>>&& got) {
-        if (w.read.empty()) w.read = std::move(got);
-        else
-            for (auto& row : got) w.read.push_back(std::move(row));
-    };
     static const std::string kList = "IN (";
     if (dialectOf(call) == Dialect::postgres && sql.size() >= kList.size() &&
         sql.compare(sql.size() - kList.size(), kList.size(), kList) == 0) {
@@ -462,16 +532,18 @@ std::vector<std::vector<Value>> queryItems(Call& call, const std::string& sql, c
         // the server would read the whole of a small table for fifty ids;
         // compared as a list, it would weigh each row read against every id.
         if (w.distinct.empty()) {
+            rows.clear();
             std::swap(w, threadRoom<ItemsRead, KeptItemsRead>());
-            return {};
+            return;
         }
         std::vector<std::string> ids;
         ids.reserve(w.distinct.size());
         for (const std::string* id : w.distinct) ids.push_back(*id);
-        take(query(call,
-                   "SELECT found.* FROM unnest(CAST(? AS text[])) AS asked(id) CROSS JOIN LATERAL (" + sql +
-                       "asked.id) OFFSET 0) AS found" + tail,
-                   {txt(arrayValue(ids))}));
+        const Value array = txt(arrayValue(ids));
+        queryInto(call,
+                  "SELECT found.* FROM unnest(CAST(? AS text[])) AS asked(id) CROSS JOIN LATERAL (" + sql +
+                      "asked.id) OFFSET 0) AS found" + tail,
+                  Values(&array, 1), w.read, w.readCount);
     } else {
         // A group has a number of places of a few (a power of two, or the
         // whole group), those past its ids bound to NULL, which names no
@@ -497,24 +569,40 @@ std::vector<std::vector<Value>> queryItems(Call& call, const std::string& sql, c
                     v.s.clear();
                 }
             }
-            take(query(call, listedText(sql, tail, places), std::span<const Value>(args.data(), places)));
+            queryInto(call, listedText(sql, tail, places), Values(args.data(), places), w.read, w.readCount);
         }
     }
-    // Each row to its id's place, found among the ids in their order.
+    // Each row to its id's place. The statements walk the ids in the order
+    // they were bound, that of their first naming, and an id's rows come
+    // together: a row's id is compared with the last row's and with the
+    // next id bound before it is looked for among the ids in their order.
     const uint32_t groups = static_cast<uint32_t>(w.firstOf.size());
     constexpr uint32_t kNone = ~0u;
     w.rowsFrom.assign(groups + 1, 0);
-    for (const std::vector<Value>& row : w.read) {
-        const std::string_view id = row[0].s;
-        uint32_t low = 0, high = groups;
-        while (low < high) {
-            const uint32_t mid = low + (high - low) / 2;
-            if (std::string_view(itemIds[w.firstOf[mid]]) < id) low = mid + 1;
-            else high = mid;
+    uint32_t lastGroup = kNone;
+    size_t nextBound = 0;
+    for (size_t r = 0; r < w.readCount; ++r) {
+        const std::string_view id = w.read[r][0].s;
+        uint32_t found = kNone;
+        if (lastGroup != kNone && std::string_view(itemIds[w.firstOf[lastGroup]]) == id) {
+            found = lastGroup;
+        } else if (nextBound < w.distinct.size() && std::string_view(*w.distinct[nextBound]) == id) {
+            found = w.groupOf[static_cast<size_t>(w.distinct[nextBound] - itemIds.data())];
+            ++nextBound;
+        } else {
+            uint32_t low = 0, high = groups;
+            while (low < high) {
+                const uint32_t mid = low + (high - low) / 2;
+                if (std::string_view(itemIds[w.firstOf[mid]]) < id) low = mid + 1;
+                else high = mid;
+            }
+            if (low < groups && std::string_view(itemIds[w.firstOf[low]]) == id) found = low;
         }
-        const bool known = low < groups && std::string_view(itemIds[w.firstOf[low]]) == id;
-        w.rowGroup.push_back(known ? low : kNone);
-        if (known) ++w.rowsFrom[low + 1];
+        if (found != kNone) {
+            lastGroup = found;
+            ++w.rowsFrom[found + 1];
+        }
+        w.rowGroup.push_back(found);
     }
     for (uint32_t g = 0; g < groups; ++g) w.rowsFrom[g + 1] += w.rowsFrom[g];
     w.placed.resize(w.rowsFrom[groups]);
@@ -525,20 +613,25 @@ std::vector<std::vector<Value>> queryItems(Call& call, const std::string& sql, c
         for (uint32_t r = 0; r < static_cast<uint32_t>(w.rowGroup.size()); ++r)
             if (w.rowGroup[r] != kNone) w.placed[next[w.rowGroup[r]]++] = r;
     }
-    std::vector<std::vector<Value>> rows;
-    rows.reserve(itemIds.size());
+    // Each answered row changes places with the row of the caller's last
+    // answer there, so that both keep their room; a row named again takes
+    // a copy, written over the room of the one there.
+    size_t answered = 0;
     for (uint32_t i = 0; i < n; ++i) {
         const uint32_t g = w.groupOf[i];
         const bool last = --w.namings[g] == 0;
         for (uint32_t at = w.rowsFrom[g]; at < w.rowsFrom[g + 1]; ++at) {
             std::vector<Value>& row = w.read[w.placed[at]];
-            if (last) rows.push_back(std::move(row));
-            else rows.push_back(row);
+            if (answered == rows.size()) rows.emplace_back();
+            if (last) rows[answered].swap(row);
+            else rows[answered] = row;
+            ++answered;
         }
     }
-    w.read.clear();
+    rows.resize(answered);
+    // A read of some thousands of rows is not kept.
+    if (w.read.size() > 1024) w.read = {};
     std::swap(w, threadRoom<ItemsRead, KeptItemsRead>());
-    return rows;
 }
 
 namespace {

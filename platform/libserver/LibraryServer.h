@@ -130,6 +130,26 @@ const std::vector<std::vector<Value>>& catalogueQuery(Call& call, const std::str
 // gave them.
 std::vector<std::vector<Value>> queryItems(Call& call, const std::string& sql, const std::vector<std::string>& itemIds,
                                            const std::string& tail = "");
+// The same into `rows`, whose rows (a caller's last answer, kept) are
+// written over with their room: their values' texts and the rows' lists
+// serve the next answer, as the thread's own rows read from the statement do.
+void queryItemsInto(Call& call, const std::string& sql, const std::vector<std::string>& itemIds, const std::string& tail,
+                    std::vector<std::vector<Value>>& rows);
+// The thread's rows of one place (`Place`), taken whole for as long as the
+// holder lives and given back then with their room: a read made while
+// another holds them starts from none.
+template <class Place>
+class KeptRows {
+public:
+    KeptRows() { rows.swap(threadRoom<std::vector<std::vector<Value>>, Place>()); }
+    ~KeptRows() {
+        // A read of some thousands of rows is not kept.
+        if (rows.size() <= 1024) rows.swap(threadRoom<std::vector<std::vector<Value>>, Place>());
+    }
+    KeptRows(const KeptRows&) = delete;
+    KeptRows& operator=(const KeptRows&) = delete;
+    std::vector<std::vector<Value>> rows;
+};
 Value num(long long n);
 Value txt(const std::string& s);
 Value txt(std::string&& s);   // takes the text over

@@ -673,6 +673,40 @@ TEST(LibraryServerKept, ReadsByItemListAnswerEachNamingInTheListsOrder) {
     }
 }
 
+// A read into the rows of an earlier one answers what a read into none
+// does: no value, no text and no row of the earlier answer is left over,
+// whatever its columns and its count of rows.
+TEST(LibraryServerKept, AReadByItemListIntoKeptRowsLeavesNothingOfTheLastAnswer) {
+    vlotest::TempDir dir{"lsitemrows"};
+    Connection mine(dir.path() + "/ls.sqlite");
+    mine.run("CREATE TABLE ROWS_OF(ITEMID TEXT, N INTEGER, T TEXT);"
+             "INSERT INTO ROWS_OF VALUES ('I1', 1, 'a text past the inline bytes of a string'), ('I1', 2, 'short'),"
+             " ('I2', 3, NULL), ('I3', NULL, 'third')");
+    const std::string all = "SELECT ITEMID, N, T FROM ROWS_OF WHERE ITEMID IN (", two = "SELECT ITEMID, T FROM ROWS_OF WHERE ITEMID IN (";
+    struct Case {
+        const std::string& sql;
+        std::vector<std::string> ids;
+    };
+    const Case cases[] = {
+        {all, {"I1", "I2", "I3"}}, {all, {"I2", "I1"}}, {two, {"I3", "I3"}}, {all, {"NONE"}}, {all, {"I1", "I3"}},
+    };
+    std::vector<std::vector<libserver::Value>> kept;
+    for (const Case& c : cases) {
+        auto call = mine.call();
+        libserver::queryItemsInto(call, c.sql, c.ids, " ORDER BY N", kept);
+        const auto fresh = libserver::queryItems(call, c.sql, c.ids, " ORDER BY N");
+        ASSERT_EQ(kept.size(), fresh.size()) << c.ids.size() << " ids";
+        for (size_t r = 0; r < kept.size(); ++r) {
+            ASSERT_EQ(kept[r].size(), fresh[r].size());
+            for (size_t v = 0; v < kept[r].size(); ++v) {
+                EXPECT_EQ(kept[r][v].kind, fresh[r][v].kind) << "row " << r << " value " << v;
+                EXPECT_EQ(kept[r][v].i, fresh[r][v].i) << "row " << r << " value " << v;
+                EXPECT_EQ(kept[r][v].s, fresh[r][v].s) << "row " << r << " value " << v;
+            }
+        }
+    }
+}
+
 // A connection derives a manager's sealing key once, and takes it again only
 // while the manager's credentials are the ones it came from: a token made
 // after the password changed, here or through another connection, is sealed
