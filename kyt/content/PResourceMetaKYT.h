@@ -202,6 +202,10 @@ private:
     // One key value by its name, as _applyPair takes it from a pair: item
     // retrieval hands a found row's values over without making pairs.
     void _applyValue(const char* key, const TQAny& value);
+    // The same in two steps: which of the record's keys a name is (0 for
+    // none), told once for a column of rows, and that key's value set.
+    static int _keyOf(const char* name);
+    void _applyKey(int key, const char* name, const TQAny& value);
     friend class PRetrieveItemKYT;
     static int _pairsFor(int xdoClassId);
 

@@ -3,6 +3,7 @@
 // retrieval, creation and update exchange them with the record as pairs.
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "PClsEnvKYT.h"
 #include "PLogManagerKYT.h"
@@ -43,35 +44,68 @@ void PResourceMetaKYT::_applyPair(const TQNVPair& pair) {
     _applyValue(static_cast<const char*>(name), pair.getValue());
 }
 
+namespace {
+
+// The keys of the record, in the order their names are told apart.
+enum ResourceKey {
+    kNoKey = 0, kRMCode, kCollCode, kLength, kMimeTypeId, kRMObjectTS, kCreated, kUpdated, kResourceFlag,
+    kObjectName, kOrgFileName, kNuvFlag, kNuvRef, kLanguage, kFormat, kCCSID
+};
+
+}  // namespace
+
+int PResourceMetaKYT::_keyOf(const char* name) {
+    if (name == nullptr || *name == '\0') return kNoKey;
+    // The names are told apart as the text up to its first NUL.
+    static const std::pair<std::string_view, ResourceKey> keys[] = {
+        {"RMCODE", kRMCode},         {"SMSCOLLCODE", kCollCode},     {"RESOURCELENGTH", kLength},
+        {"MIMETYPEID", kMimeTypeId}, {"RMOBJTS", kRMObjectTS},       {"OBJECTCREATED", kCreated},
+        {"OBJECTUPDATED", kUpdated}, {"RESOURCEFLAG", kResourceFlag}, {"EXTOBJECTNAME", kObjectName},
+        {"ORIFNAME", kOrgFileName},  {"NUVFLAG", kNuvFlag},          {"NUVREF", kNuvRef},
+        {"LANGUAGECODE", kLanguage}, {"FORMAT", kFormat},            {"CCSID", kCCSID}};
+    const std::string_view key(name);
+    for (const auto& [text, code] : keys)
+        if (key == text) return code;
+    // Not a key of the record, or XDOCLASSID, which the record keeps itself.
+    return kNoKey;
+}
+
 void PResourceMetaKYT::_applyValue(const char* name, const TQAny& value) {
     if (name == nullptr || *name == '\0' || value.isNull()) return;
-    // Every part a retrieve reads brings a dozen pairs: the names are told
-    // apart by their lengths first, as the text up to its first NUL.
-    const std::string_view key(name);
-    if (key == "RMCODE") setRMCode(static_cast<short>(value));
-    else if (key == "SMSCOLLCODE") setCollCode(static_cast<short>(value));
-    else if (key == "RESOURCELENGTH") setContentLength(static_cast<double>(value));
-    else if (key == "MIMETYPEID") setMimeTypeId(static_cast<int>(static_cast<long>(value)));
+    _applyKey(_keyOf(name), name, value);
+}
+
+void PResourceMetaKYT::_applyKey(int key, const char* name, const TQAny& value) {
+    if (key == kNoKey || value.isNull()) return;
+    switch (key) {
+    case kRMCode: setRMCode(static_cast<short>(value)); break;
+    case kCollCode: setCollCode(static_cast<short>(value)); break;
+    case kLength: setContentLength(static_cast<double>(value)); break;
+    case kMimeTypeId: setMimeTypeId(static_cast<int>(static_cast<long>(value))); break;
     // The texts are set as their setters set them, from where the value
     // holds them.
-    else if (key == "RMOBJTS") withText(value, [&](const TQString& t) { _put(_v.rmObjectTimestamp, t); });
-    else if (key == "OBJECTCREATED") withText(value, [&](const TQString& t) { _put(_v.createdTimestamp, t); });
-    else if (key == "OBJECTUPDATED") withText(value, [&](const TQString& t) { _put(_v.updatedTimestamp, t); });
-    else if (key == "RESOURCEFLAG") {
+    case kRMObjectTS: withText(value, [&](const TQString& t) { _put(_v.rmObjectTimestamp, t); }); break;
+    case kCreated: withText(value, [&](const TQString& t) { _put(_v.createdTimestamp, t); }); break;
+    case kUpdated: withText(value, [&](const TQString& t) { _put(_v.updatedTimestamp, t); }); break;
+    case kResourceFlag:
         setResourceFlag(static_cast<short>(value));
         // An empty part arrives as a length of 0 before its flag word.
         if (getContentLength() == 0.0) setMetaDataOnly(1);
-    } else if (key == "EXTOBJECTNAME") withText(value, [&](const TQString& t) { _change(_v.resourceName, t); });
-    else if (key == "ORIFNAME") withText(value, [&](const TQString& t) {
-        _put(_v.orgFileName, t);
-        _v.orgFileNameChanged = 1;
-    });
-    else if (key == "NUVFLAG") setTextSearchable(static_cast<short>(value));
-    else if (key == "NUVREF") withText(value, [&](const TQString& t) { _put(_v.nuvReference, t); });
-    else if (key == "LANGUAGECODE") withText(value, [&](const TQString& t) { _change(_v.languageCode, t); });
-    else if (key == "FORMAT") withText(value, [&](const TQString& t) { _change(_v.format, t); });
-    else if (key == "CCSID") setCCSID(static_cast<int>(static_cast<long>(value)));
-    else return;   // not a key of the record, or XDOCLASSID, which the record keeps itself
+        break;
+    case kObjectName: withText(value, [&](const TQString& t) { _change(_v.resourceName, t); }); break;
+    case kOrgFileName:
+        withText(value, [&](const TQString& t) {
+            _put(_v.orgFileName, t);
+            _v.orgFileNameChanged = 1;
+        });
+        break;
+    case kNuvFlag: setTextSearchable(static_cast<short>(value)); break;
+    case kNuvRef: withText(value, [&](const TQString& t) { _put(_v.nuvReference, t); }); break;
+    case kLanguage: withText(value, [&](const TQString& t) { _change(_v.languageCode, t); }); break;
+    case kFormat: withText(value, [&](const TQString& t) { _change(_v.format, t); }); break;
+    case kCCSID: setCCSID(static_cast<int>(static_cast<long>(value))); break;
+    default: return;
+    }
     if (_log()->isEnabled_debug()) {
         TQString line = "  " + TQString(name) + " = " + value.toString();
         _log()->debug(static_cast<char*>(line));

@@ -188,8 +188,11 @@ void retrievePartMeta(tqDatastore* ds, PTxManagerKYT* tx, TQSequentialCollection
         return;
     }
     for (TQLobKYT* lob : held) {
-        // Read where the value holds it, as the cursor reads the mark.
-        const TQAny mark = lob->getPropertyByName("last_operation");
+        // Read where the object and its value hold it, as the cursor reads
+        // the mark.
+        const TQAny* heldMark = tqAbstractItemCRUDKYT::heldProperty(lob, "last_operation");
+        const TQAny copied = heldMark != nullptr ? TQAny() : lob->getPropertyByName("last_operation");
+        const TQAny& mark = heldMark != nullptr ? *heldMark : copied;
         const bool inPlace = mark.typeCode() == TQAny::tc_nvpair && mark.value() != nullptr;
         const TQNVPair converted = inPlace ? TQNVPair() : static_cast<TQNVPair>(mark);
         const TQNVPair& last = inPlace ? *static_cast<const TQNVPair*>(mark.value()) : converted;

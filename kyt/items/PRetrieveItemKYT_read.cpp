@@ -83,6 +83,8 @@ struct Column {
     // Of a resource attribute whose definition holds its name whole: the
     // name its value goes under, taken at the first row.
     const char* resourceName = nullptr;
+    // Which key of a content object's record that name is, told with it.
+    int resourceKey = 0;
     TQString attrName;
     TQAttrDefKYT* attr = nullptr;
     int attrMustDelete = 0;
@@ -546,6 +548,9 @@ TQAny PRetrieveItemKYT::_resourceAttrValue(TQAttrDefKYT* attr, void* cellPtr, sh
 // reading keeps the definition), else the one built for it.
 struct PRetrieveItemKYT::FoundResourceValue {
     const char* name = nullptr;
+    // The record's key of `name`, told once for the column; of a built
+    // name it is told at each row.
+    int recordKey = 0;
     TQString built;
     TQAny value;
     const char* key() const { return name != nullptr ? name : afterDot(static_cast<const char*>(built)); }
@@ -570,7 +575,10 @@ void PRetrieveItemKYT::_resourceMetaInto(TQDDO* ddo, const std::vector<TQNVPair*
             if (pairs.size() > 0) meta->setKeyValues(&pairs);
         } else {
             // The values as the pairs would bring them, in the row's order.
-            for (const FoundResourceValue& v : *found) meta->_applyValue(v.key(), v.value);
+            for (const FoundResourceValue& v : *found) {
+                const char* name = v.key();
+                meta->_applyKey(v.name != nullptr ? v.recordKey : PResourceMetaKYT::_keyOf(name), name, v.value);
+            }
         }
         TQReplicaInfoKYT* replicas = lob->getReplicaInfo();
         const unsigned long count = replicas->cardinality();
@@ -1006,10 +1014,17 @@ void PRetrieveItemKYT::_readRowColumns(CursorRead& read, TQDDO* ddo, std::vector
             FoundResourceValue& v = read.found.emplace_back();
             if (c.resourceName == nullptr) {
                 const TQString* plain = c.attr->plainName();
-                if (plain != nullptr) c.resourceName = afterDot(static_cast<const char*>(*plain));
+                if (plain != nullptr) {
+                    c.resourceName = afterDot(static_cast<const char*>(*plain));
+                    c.resourceKey = PResourceMetaKYT::_keyOf(c.resourceName);
+                }
             }
-            if (c.resourceName != nullptr) v.name = c.resourceName;
-            else v.built = c.attr->getName();
+            if (c.resourceName != nullptr) {
+                v.name = c.resourceName;
+                v.recordKey = c.resourceKey;
+            } else {
+                v.built = c.attr->getName();
+            }
             // The value made for the cell is handed over, not copied.
             TQAny made = _resourceAttrValue(c.attr, &c, static_cast<short>(c.type), isNull);
             v.value.swap(made);

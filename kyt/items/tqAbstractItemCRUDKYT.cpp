@@ -158,10 +158,12 @@ namespace {
 constexpr bool searchedByBase(unsigned short (TQDDOBase::*)(const char*) const) { return true; }
 constexpr bool setByBase(void (TQDDOBase::*)(unsigned short, const TQAny&)) { return true; }
 constexpr bool addedByBase(unsigned short (TQDDOBase::*)(const char*, const TQAny&)) { return true; }
+constexpr bool readByBase(TQAny (TQDDOBase::*)(const char*) const) { return true; }
 
 template <class T>
 constexpr bool propertiesOfBase() {
-    return searchedByBase(&T::propertyId) && setByBase(&T::setProperty) && addedByBase(&T::addProperty);
+    return searchedByBase(&T::propertyId) && setByBase(&T::setProperty) && addedByBase(&T::addProperty) &&
+           readByBase(&T::getPropertyByName);
 }
 
 static_assert(propertiesOfBase<TQDDO>() && propertiesOfBase<TQLobKYT>() && propertiesOfBase<TQTextKYT>() &&
@@ -209,6 +211,12 @@ void tqAbstractItemCRUDKYT::putProperty(TQDDO* ddo, const char* name, const TQAn
     const unsigned short id = ddo->propertyId(name);
     if (id > 0) ddo->setProperty(id, value);
     else ddo->addProperty(name, value);
+}
+
+const TQAny* tqAbstractItemCRUDKYT::heldProperty(TQDDO* ddo, const char* name) {
+    if (ddo == nullptr || !PPropertyPutKYT::plain(*ddo)) return nullptr;
+    const PProperty* held = PPropertyPutKYT::find(*ddo, name);
+    return held != nullptr ? &held->value : nullptr;
 }
 
 void tqAbstractItemCRUDKYT::setLastOperation(TQDDO* ddo, TQString operation, TQString result) {

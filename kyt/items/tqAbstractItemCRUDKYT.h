@@ -50,6 +50,11 @@ public:
     // by a caller that marks many objects alike, and its setting.
     static TQAny lastOperationMark(const char* operation, const char* result);
     void setLastOperation(TQDDO* ddo, const TQAny& mark);
+    // The value of `ddo`'s property `name` where the object holds it, for an
+    // object of exactly one of the connector's own classes that holds the
+    // name; null for any other, which the caller asks getPropertyByName.
+    // Every found object's mark is read once a retrieve is done.
+    static const TQAny* heldProperty(TQDDO* ddo, const char* name);
     void setCheckOutStatus(TQDDO* ddo, TQString userId, TQAny timestamp);
 
 protected:

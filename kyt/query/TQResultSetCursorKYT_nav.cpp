@@ -13,6 +13,7 @@
 #include "TQNVPair.h"
 #include "TQPidKYT.h"
 #include "TQResultSetCursorKYT.h"
+#include "tqAbstractItemCRUDKYT.h"
 #include "tqCollection.h"
 #include "tqDatastore.h"
 
@@ -107,9 +108,12 @@ void TQResultSetCursorKYT::setToNext() {
             TQDDO* ddo = currentDDO(0);
             if (ddo == nullptr) continue;
             if (_retrieveOption == 4 || _retrieveOption == 0) break;
-            // The mark's pair is read where the value holds it; anything
-            // else goes through the conversion, which refuses it as before.
-            const TQAny mark = ddo->getPropertyByName("last_operation");
+            // The mark's pair is read where the object and its value hold
+            // it; anything else goes through the conversion, which refuses
+            // it as before.
+            const TQAny* heldMark = tqAbstractItemCRUDKYT::heldProperty(ddo, "last_operation");
+            const TQAny copied = heldMark != nullptr ? TQAny() : ddo->getPropertyByName("last_operation");
+            const TQAny& mark = heldMark != nullptr ? *heldMark : copied;
             const bool held = mark.typeCode() == TQAny::tc_nvpair && mark.value() != nullptr;
             const TQNVPair converted = held ? TQNVPair() : static_cast<TQNVPair>(mark);
             const TQNVPair& pair = held ? *static_cast<const TQNVPair*>(mark.value()) : converted;
