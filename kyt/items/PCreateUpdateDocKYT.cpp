@@ -13,6 +13,7 @@
 #include "PCoreStatics.h"
 #include "PExactCast.h"
 #include "PExtractCommonStructKYT.h"
+#include "PFreshRecordsKYT.h"
 #include "PHeldDefKYT.h"
 #include "PItemOptionsKYT.h"
 #include "PItemRequestKYT.h"
@@ -577,6 +578,12 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
     if (_logs(TQLogPriority_default::DEBUG_INT)) _logger()->debug(TQString("\nNumber of Parts : ") + TQString(count));
     TQParts* parts = getParts(document);
     if (parts == nullptr || count == 0) return;
+    const bool preparing = operation == kOpPrepareCreateDocPart || operation == kOpPrepareUpdateDocPart;
+    // A prepare's reply gives each part the manager record its content is
+    // then stored with: the record completed as it is read is not filled
+    // again from the same configuration by the store that follows.
+    std::optional<PFreshRecordsKYT> fresh;
+    if (preparing) fresh.emplace();
     Tracks added;
     added.list = parts->listAddedTracks(added.count);
     if (added.list == nullptr && added.count != 0) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
@@ -602,7 +609,7 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
     for (long i = 0; i < added.count; ++i) readPart(added.at(i));
     for (unsigned long i = 0; i < updated->size(); ++i) readPart(partAt(updated, i));
     for (unsigned long i = 0; i < attributeOnly.size(); ++i) readPart(partAt(&attributeOnly, i));
-    if (operation == kOpPrepareCreateDocPart || operation == kOpPrepareUpdateDocPart) {
+    if (preparing) {
         // New content and changed content go to the resource managers now,
         // under the object tokens and the transaction the reply gave.
         PVector toSend(10, 0);
