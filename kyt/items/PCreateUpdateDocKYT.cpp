@@ -256,6 +256,7 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
             caller->setClassification(view.def->getClassification());
             caller->setSpParm(&caller->createSpParm(stream));
             if (!builder.has_value()) builder.emplace();
+            builder->nextCall();
             builder->lendView(document, view.def);
             switch (operation) {
                 case kOpCreateDocPart:
