@@ -174,6 +174,17 @@ struct PCreateUpdateDocKYT::DocumentCalls {
     // In place: one is made for every document sent.
     std::optional<PBuildCreateUpdateStructKYT> builder;
     HeldView view;
+    // The document's parts collection, found by its item's name once for
+    // the calls: nothing between them replaces it.
+    TQParts* parts = nullptr;
+    bool partsFound = false;
+    TQParts* partsOf(TQDDO* document) {
+        if (!partsFound) {
+            parts = getParts(document);
+            partsFound = true;
+        }
+        return parts;
+    }
 };
 
 void PCreateUpdateDocKYT::_sendDoc(TQDDO* document, long options, const char* function, const char* operation,
@@ -263,7 +274,8 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
                 case kOpPrepareCreateDocPart: {
                     const long opts = operation == kOpPrepareCreateDocPart ? options | kNoComponentData : options;
                     builder->store(&*stream, document, opts, false, operation, 1);
-                    _createUpdatedPartStructs(&*stream, document, 1, opts, operation, versionFlag, &*builder);
+                    _createUpdatedPartStructs(&*stream, document, shared.partsOf(document), 1, opts, operation, versionFlag,
+                                              &*builder);
                     break;
                 }
                 case kOpUpdateDocPart:
@@ -271,7 +283,8 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
                     const long opts = operation == kOpPrepareUpdateDocPart ? options | kNoComponentData : options;
                     const short version = operation == kOpPrepareUpdateDocPart ? -1 : pidVersion(document);
                     builder->store(&*stream, document, 0, opts, false, version, versionFlag, operation);
-                    _createUpdatedPartStructs(&*stream, document, 2, opts, operation, versionFlag, &*builder);
+                    _createUpdatedPartStructs(&*stream, document, shared.partsOf(document), 2, opts, operation, versionFlag,
+                                              &*builder);
                     break;
                 }
                 default: vloRaiseKYT<TQException>(3854, {kFile, fn, __LINE__});
@@ -295,7 +308,7 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
                                       PThrowSite{kFile, fn, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
             }
             stream->extractLobParameters();
-            _extractDocReply(&*stream, document, view.def, operation, &*builder);
+            _extractDocReply(&*stream, document, shared.partsOf(document), view.def, operation, &*builder);
         }
         if (operation == kOpCreateDocPart || operation == kOpUpdateDocPart) {
             if (sessionOfKYT(*_ds).ops().isSetupLikeKYTDocumentModelFolder(document)) _linkWorker->updateKYTFolderRelationships(document);
@@ -501,12 +514,11 @@ void PCreateUpdateDocKYT::_updatedPartsInto(PVector& result, TQParts* parts, PVe
 
 // ---------------------------------------------------------------- part groups
 
-int PCreateUpdateDocKYT::_createUpdatedPartStructs(PSpParmKYT* parm, TQDDO* document, short action, long options,
-                                                   long operation, short versionFlag,
+int PCreateUpdateDocKYT::_createUpdatedPartStructs(PSpParmKYT* parm, TQDDO* document, TQParts* parts, short action,
+                                                   long options, long operation, short versionFlag,
                                                    PBuildCreateUpdateStructKYT* builder) {
     const char* fn = "PCreateUpdateDocKYT::_createUpdatedPartStructs";
     _trace(" + ", "_createUpdatedPartStructs");
-    TQParts* parts = getParts(document);
     if (parts == nullptr) {
         parm->store(kNumOfParts, static_cast<short>(0));
     } else if (action == 1) {
@@ -568,7 +580,8 @@ int PCreateUpdateDocKYT::_storePartStruct(PSpParmKYT* parm, TQDDO*, TQLobKYT* pa
 
 // ---------------------------------------------------------------- the reply
 
-void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQItemTypeViewDefKYT* view, long operation,
+void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQParts* parts,
+                                           TQItemTypeViewDefKYT* view, long operation,
                                            const PBuildCreateUpdateStructKYT* builder) {
     const char* fn = "PCreateUpdateDocKYT::_extractDocReply";
     const short action = (operation == kOpUpdateDocPart || operation == kOpPrepareUpdateDocPart) ? 2 : 1;
@@ -577,7 +590,6 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
     short count = 0;
     parsed(parm->extractShort(kNumOfParts, count), kNumOfParts);
     if (_logs(TQLogPriority_default::DEBUG_INT)) _logger()->debug(TQString("\nNumber of Parts : ") + TQString(count));
-    TQParts* parts = getParts(document);
     if (parts == nullptr || count == 0) return;
     const bool preparing = operation == kOpPrepareCreateDocPart || operation == kOpPrepareUpdateDocPart;
     // A prepare's reply gives each part the manager record its content is
