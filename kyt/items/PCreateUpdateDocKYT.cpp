@@ -804,7 +804,7 @@ int PCreateUpdateDocKYT::_updateObjData(PSpParmKYT* parm, TQParts* parts) {
 void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document) { _resetAttrs(document, nullptr); }
 
 void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document, TQItemTypeViewDefKYT* known) {
-    _resetAttrs(document, known, false);
+    _resetAttrs(document, known, false, getParts(document));
 }
 
 void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document, const DocumentCalls& calls) {
@@ -812,10 +812,11 @@ void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document, const DocumentCalls& call
     // view just before; an empty one has no child whose flags to reset.
     const bool childless = calls.builder.has_value() && calls.view.def != nullptr &&
                            calls.builder->foundChildless(document);
-    _resetAttrs(document, calls.view.def, childless);
+    // Their parts collection, found for them, is the document's still.
+    _resetAttrs(document, calls.view.def, childless, calls.partsFound ? calls.parts : getParts(document));
 }
 
-void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document, TQItemTypeViewDefKYT* known, bool childless) {
+void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document, TQItemTypeViewDefKYT* known, bool childless, TQParts* parts) {
     const char* fn = "PCreateUpdateDocKYT::_resetAttrs";
     _trace(" + ", "_resetAttrs");
     HeldView read;
@@ -839,7 +840,7 @@ void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document, TQItemTypeViewDefKYT* kno
             }
         }
     }
-    if (TQParts* parts = getParts(document)) {
+    if (parts != nullptr) {
         eachOf<TQLobKYT>(parts, fn, [](TQLobKYT* part) {
             if (PResourceMetaKYT* meta = part->_getResourceMeta()) {
                 meta->setMetaChanged(0);

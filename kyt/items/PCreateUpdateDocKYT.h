@@ -80,7 +80,8 @@ private:
     // The same after the document's calls: their builder may have found
     // every child collection of it empty, which then need not be walked.
     void _resetAttrs(TQDDO* document, const DocumentCalls& calls);
-    void _resetAttrs(TQDDO* document, TQItemTypeViewDefKYT* view, bool childless);
+    // `parts`: the document's parts collection (getParts), or null.
+    void _resetAttrs(TQDDO* document, TQItemTypeViewDefKYT* view, bool childless, TQParts* parts);
     // The reply of a document step: the document, then one group per part
     // (read with the views the step's builder read, where it kept them).
     void _extractDocReply(PSpParmKYT* parm, TQDDO* document, TQParts* parts, TQItemTypeViewDefKYT* view,
