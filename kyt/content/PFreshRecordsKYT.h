@@ -29,6 +29,11 @@ public:
     static bool take(TQRMInfoKYT* record);
 
 private:
+    // The first few records in place (a document's prepare notes one for
+    // each part): a set's node was made and freed for every part stored.
+    static constexpr int kInPlace = 4;
+    TQRMInfoKYT* _few[kInPlace] = {};
+    int _fewCount = 0;
     std::unordered_set<TQRMInfoKYT*> _records;
     PFreshRecordsKYT* _outer;
 };

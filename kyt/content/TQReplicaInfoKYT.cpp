@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "PFreshRecordsKYT.h"
 #include "PThrow.h"
 #include "TQRMInfoKYT.h"
 
@@ -132,7 +133,10 @@ void TQReplicaInfoKYT::updateRMInfo(TQRMInfoKYT* rm, long index) {
     _checkUnique(rm, old, "TQReplicaInfoKYT::updateRMInfo");
     lists(_records).filed(static_cast<size_t>(index)) = filingOf(rm);
     _records->replace(rm, index);
-    if (old != rm) delete old;
+    if (old != rm) {
+        PFreshRecordsKYT::forget(old);
+        delete old;
+    }
 }
 
 TQRMInfoKYT* TQReplicaInfoKYT::getRMInfo(int rmCode, int collectionId) {
@@ -162,7 +166,13 @@ unsigned long TQReplicaInfoKYT::cardinality() { return _records->size(); }
 int TQReplicaInfoKYT::getCount() { return static_cast<int>(_records->size()); }
 
 void TQReplicaInfoKYT::_deleteRecords() {
-    for (unsigned long i = _records->size(); i > 0; --i) delete static_cast<TQRMInfoKYT*>((*_records)[i - 1]);
+    // A record noted as just completed is forgotten as it goes: another
+    // made at its address must not pass for it.
+    for (unsigned long i = _records->size(); i > 0; --i) {
+        auto* record = static_cast<TQRMInfoKYT*>((*_records)[i - 1]);
+        PFreshRecordsKYT::forget(record);
+        delete record;
+    }
 }
 
 void TQReplicaInfoKYT::clearAll() {

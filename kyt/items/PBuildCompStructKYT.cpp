@@ -180,9 +180,10 @@ TQAttrDefKYT* lentAttr(TQDatastoreDefKYT* def, const char* name, std::unique_ptr
 
 // The system values of a resource item's root component, in the order they
 // are sent, each given to `put(attr, owned, groupId, value, valueType,
-// check)`: the pending metadata changes, checked against their bounds,
-// then the part's whole metadata, not checked. An attribute missing from
-// the definitions is refused before any value is given on.
+// check)`, which may take `value` (left empty): the pending metadata
+// changes, checked against their bounds, then the part's whole metadata,
+// not checked. An attribute missing from the definitions is refused before
+// any value is given on.
 template <class Put>
 void systemValuesOf(PBuildCompStructKYT& builder, TQDDOBase* ddo, tqEntityDef* componentType, TQDatastoreDefKYT* def,
                     long lType, Put&& put) {
@@ -204,7 +205,8 @@ void systemValuesOf(PBuildCompStructKYT& builder, TQDDOBase* ddo, tqEntityDef* c
         std::unique_ptr<TQAttrDefKYT> owned;
         TQAttrDefKYT* attr = lentAttr(def, static_cast<const char*>(name), owned, kept);
         if (attr == nullptr) continue;
-        put(attr, std::move(owned), groupId, pairs[i]->getValue(), valueTypeOf(attr->getType()), true);
+        TQAny value = pairs[i]->getValue();
+        put(attr, std::move(owned), groupId, value, valueTypeOf(attr->getType()), true);
     }
     // The part's whole metadata follows: without it the server never learns
     // the content's resource manager, length or name.
@@ -219,53 +221,60 @@ void systemValuesOf(PBuildCompStructKYT& builder, TQDDOBase* ddo, tqEntityDef* c
         TQAttrDefKYT* attr = kept != nullptr ? kept->find(name, true) : nullptr;
         if (attr == nullptr) attr = lentAttr(def, name, owned, kept, true);
         if (attr == nullptr) builder.throwKYTException(3729, TQString("\nAttribute:") + TQString(name));
-        put(attr, std::move(owned), groupId, takenFrom(all[next].value), valueTypeOf(attr->getType()), false);
+        put(attr, std::move(owned), groupId, all[next].value, valueTypeOf(attr->getType()), false);
     }
 }
 
-// Room on the stack for the system values of one component, made there in
-// place: every part sent has a dozen, and objects made of each on the heap
-// were only written and freed. Those past the room go to the heap as
-// before, after the others.
+// Room on the stack for the system values of one component, kept there
+// until they are written: every part sent has a dozen. Each is written
+// from where it is held here, with no value object made of it; those past
+// the room go to the heap, after the others.
 class SystemValues {
 public:
     SystemValues() = default;
     SystemValues(const SystemValues&) = delete;
     SystemValues& operator=(const SystemValues&) = delete;
     ~SystemValues() {
-        for (int i = 0; i < _made; ++i) at(i)->~PCreateAttributeValueStructKYT();
-        for (unsigned long i = 0; i < _more.size(); ++i) delete static_cast<PCreateAttributeValueStructKYT*>(_more[i]);
+        for (int i = 0; i < _made; ++i) at(i)->~Value();
     }
 
     // `value` is taken, left empty.
     void add(TQAttrDefKYT* attr, std::unique_ptr<TQAttrDefKYT> owned, long groupId, TQAny& value, short valueType,
              bool check) {
-        PCreateAttributeValueStructKYT* made = nullptr;
+        Value* made = nullptr;
         if (_made < kRoom) {
-            made = ::new (_room + _made * sizeof(PCreateAttributeValueStructKYT))
-                PCreateAttributeValueStructKYT(attr, std::move(owned), groupId, takenFrom(value), valueType);
+            made = ::new (_room + _made * sizeof(Value)) Value{attr, nullptr, groupId, TQAny(), valueType, check};
             ++_made;
         } else {
-            made = new PCreateAttributeValueStructKYT(attr, std::move(owned), groupId, takenFrom(value), valueType);
-            _more.addLast(made);
+            _more.push_back(std::make_unique<Value>(Value{attr, nullptr, groupId, TQAny(), valueType, check}));
+            made = _more.back().get();
         }
-        if (!check) made->setDoMinMaxCheck(0);
+        made->value.swap(value);
+        made->owned.swap(owned);
     }
     unsigned long size() const { return static_cast<unsigned long>(_made) + _more.size(); }
     void write(PSpParmKYT* parm) {
-        for (int i = 0; i < _made; ++i) at(i)->addAttributesToSPParms(parm);
-        for (unsigned long i = 0; i < _more.size(); ++i)
-            static_cast<PCreateAttributeValueStructKYT*>(_more[i])->addAttributesToSPParms(parm);
+        for (int i = 0; i < _made; ++i) at(i)->write(parm);
+        for (const std::unique_ptr<Value>& v : _more) v->write(parm);
     }
 
 private:
+    struct Value {
+        TQAttrDefKYT* attr;
+        std::unique_ptr<TQAttrDefKYT> owned;  // attr, where the look-up made a copy
+        long groupId;
+        TQAny value;
+        short valueType;
+        bool check;
+        void write(PSpParmKYT* parm) const {
+            PCreateAttributeValueStructKYT::writeValue(parm, attr, groupId, value, valueType, check);
+        }
+    };
     static constexpr int kRoom = 16;
-    PCreateAttributeValueStructKYT* at(int i) {
-        return std::launder(reinterpret_cast<PCreateAttributeValueStructKYT*>(_room + i * sizeof(PCreateAttributeValueStructKYT)));
-    }
-    alignas(PCreateAttributeValueStructKYT) unsigned char _room[kRoom * sizeof(PCreateAttributeValueStructKYT)];
+    Value* at(int i) { return std::launder(reinterpret_cast<Value*>(_room + i * sizeof(Value))); }
+    alignas(Value) unsigned char _room[kRoom * sizeof(Value)];
     int _made = 0;
-    PVector _more{4, 0};
+    std::vector<std::unique_ptr<Value>> _more;
 };
 
 // Attribute types a request can carry: the numbers, texts, dates and
@@ -432,15 +441,16 @@ void PBuildCompStructKYT::storeAttributeStructs(TQDDOBase* ddo, PSpParmKYT* parm
     try {
         checkReferenceAttributes(&more, ddo, componentType, _dsDef, lType);
         systemValuesOf(*this, ddo, componentType, _dsDef, lType,
-                       [&system](TQAttrDefKYT* attr, std::unique_ptr<TQAttrDefKYT> owned, long groupId, TQAny value,
+                       [&system](TQAttrDefKYT* attr, std::unique_ptr<TQAttrDefKYT> owned, long groupId, TQAny& value,
                                  short valueType, bool check) {
                            system.add(attr, std::move(owned), groupId, value, valueType, check);
                        });
         parm->store(kNumOfAttrs, static_cast<short>(own.size() + more.size() + system.size()));
+        // Written where the data object holds them: the definition and
+        // the value outlive the request unchanged.
         for (const OwnValue& v : own)
-            PCreateAttributeValueStructKYT(v.attr, *v.value, v.valueType,
-                                           PCreateAttributeValueStructKYT::Held::definitionAndValue)
-                .addAttributesToSPParms(parm);
+            PCreateAttributeValueStructKYT::writeValue(parm, v.attr, v.attr->getGroupId(), *v.value, v.valueType,
+                                                       true);
         for (unsigned long i = 0; i < more.size(); ++i)
             static_cast<PCreateAttributeValueStructKYT*>(more[i])->addAttributesToSPParms(parm);
         system.write(parm);
@@ -634,7 +644,7 @@ void PBuildCompStructKYT::_checkReferenceAttrDefs(PVector* values, TQDDOBase* dd
 void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo, tqEntityDef* componentType,
                                                 TQDatastoreDefKYT* def, long lType) {
     systemValuesOf(*this, ddo, componentType, def, lType,
-                   [values](TQAttrDefKYT* attr, std::unique_ptr<TQAttrDefKYT> owned, long groupId, TQAny value,
+                   [values](TQAttrDefKYT* attr, std::unique_ptr<TQAttrDefKYT> owned, long groupId, TQAny& value,
                             short valueType, bool check) {
                        // Made with new: the value goes straight into the
                        // constructor's parameter, where a forwarding maker

@@ -9,6 +9,7 @@
 #include "PBuildCompStructKYT.h"
 #include "PClsEnvKYT.h"
 #include "PExactCast.h"
+#include "PFirstUseLogKYT.h"
 #include "PHeldDefKYT.h"
 #include "PItemOptionsKYT.h"
 #include "PItemRequestKYT.h"
@@ -30,6 +31,7 @@
 #include "TQException.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQLobKYT.h"
+#include "TQLogPriority_default.h"
 #include "TQPidKYT.h"
 #include "TQRMInfoKYT.h"
 #include "TQReplicaInfoKYT.h"
@@ -90,10 +92,10 @@ PBuildCreateUpdateStructKYT::~PBuildCreateUpdateStructKYT() = default;
 
 void PBuildCreateUpdateStructKYT::_remakeLogger(TQDDO* pDdo) {
     // The log follows the item's datastore: the items of one request share
-    // theirs.
+    // theirs. It is made when a line could be written at all.
     tqDatastore* ds = pDdo != nullptr ? pDdo->getDatastore() : nullptr;
     if (_logged && ds == _loggedFor) return;
-    _logger.reset(PLogManagerKYT::makeLogManager(kClass, ds));
+    _logger.reset(ds);
     _loggedFor = ds;
     _logged = true;
 }
@@ -201,7 +203,8 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
                                                         bool bIsResource, short sAction) {
     const char* const fn = "PBuildCreateUpdateStructKYT::storeCreateBaseStruct";
     _remakeLogger(pDdo);
-    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" + PBuildCreateUpdateStructKYT::storeCreateBaseStruct");
+    if (_logger.writesAt(TQLogPriority_default::TRACE_ENTRY_EXIT_INT))
+        _logger.get()->trace_entry_exit(" + PBuildCreateUpdateStructKYT::storeCreateBaseStruct");
     tqDatastore* ds = pDdo != nullptr ? pDdo->getDatastore() : nullptr;
     if (ds == nullptr) vloRaiseCore<TQDatastoreAccessError>(391, fn, "");
     auto* dsDef = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
@@ -225,14 +228,20 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
     }
     const bool destroyKnown = _destroyKnown;
     if (destroy && !destroyKnown) {
-        if (_logger->isEnabled_error())
-            _logger->error("\n\tPBuildCreateUpdateStructKYT::storeCreateBaseStruct() \n\tLS version does not support Destroy option");
+        if (_logger.writesAt(TQLogPriority_default::ERROR_INT))
+            _logger.get()->error("\n\tPBuildCreateUpdateStructKYT::storeCreateBaseStruct() \n\tLS version does not support Destroy option");
         vloRaise<TQSystemError>(PClsEnvKYT::gantryMsg(7191), 7191, PThrowSite{fn});
     }
 
+    // An item a first call of the request wrote has its values as read then.
+    const std::size_t at = _headerNext++;
+    const bool known = at < _headerCount && _headerAt(at).ddo == pDdo;
     long semanticType = 1;
-    if (const unsigned short semantic = pDdo->propertyId("semantic-type"); semantic > 0)
+    if (known) {
+        semanticType = _headerAt(at).semanticType;
+    } else if (const unsigned short semantic = pDdo->propertyId("semantic-type"); semantic > 0) {
         semanticType = static_cast<long>(pDdo->getProperty(semantic));  // found once, not looked up again by name
+    }
     const bool checkIn = isCreateType(lType) ? (lOptions & kItemCheckInOnCreate) != 0 : (lOptions & TQ_LU_CHECKIN) != 0;
     TQPidKYT* pid = kytPid(pDdo);
 
@@ -241,7 +250,13 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
         const long itemTypeId = view->getItemTypeId();
         const long viewId = view->getIntId();
         const long compViewId = view->getComponentViewId();
-        const long aclCode = PItemRequestKYT::getACLCode(pDdo, dsDef);
+        const long aclCode = known ? _headerAt(at).aclCode : PItemRequestKYT::getACLCode(pDdo, dsDef);
+        if (_keepsHeaders && !known && at == _headerCount) {
+            const HeaderRead read{pDdo, semanticType, aclCode};
+            if (_headerCount < kFirstHeaders) _firstHeaders[_headerCount] = read;
+            else _moreHeaders.push_back(read);
+            ++_headerCount;
+        }
         PSpParmRunKYT::store(*pSpParms, {PSpParmRunKYT::asLong(kSemanticType, semanticType),
                                          PSpParmRunKYT::asLong(kItemTypeId, itemTypeId),
                                          PSpParmRunKYT::asLong(kItemTypeViewId, viewId),
@@ -271,7 +286,8 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
         }
         _components->storeComponentStruct(pDdo, pSpParms, sAction, view, lType);
     }
-    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" - PBuildCreateUpdateStructKYT::storeCreateBaseStruct");
+    if (_logger.writesAt(TQLogPriority_default::TRACE_ENTRY_EXIT_INT))
+        _logger.get()->trace_entry_exit(" - PBuildCreateUpdateStructKYT::storeCreateBaseStruct");
 }
 
 void PBuildCreateUpdateStructKYT::_storeResourcePart(PSpParmKYT* pSpParms, TQDDO* pDdo, long lType) {

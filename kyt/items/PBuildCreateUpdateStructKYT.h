@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "PBuildCompStructKYT.h"
-#include "PLogHolderKYT.h"
+#include "PFirstUseLogKYT.h"
 #include "vloexport.h"
 
 class PBuildCompStructKYT;
@@ -37,6 +37,15 @@ public:
     void lendView(TQDDO* pDdo, TQItemTypeViewDefKYT* view) {
         _lentFor = pDdo;
         _lentView = view;
+    }
+    // A further call of the same request begins: its items come in the
+    // order the first call wrote them, and their header values read from
+    // the data objects (semantic type, ACL code) are taken as that call
+    // read them. Nothing runs between the calls that could change them.
+    // A builder told of no such calls keeps no values.
+    void nextCall() {
+        _headerNext = 0;
+        _keepsHeaders = true;
     }
     // The view of `pDdo` that this builder read from the definition cache
     // while writing its header, where the cache keeps it; else null.
@@ -76,7 +85,7 @@ private:
         return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(pDdo) >> 4) * 0x9E3779B97F4A7C15ULL >> 32);
     }
 
-    PLogHolderKYT _logger;
+    PFirstUseLogKYT _logger{"PBuildCreateUpdateStructKYT"};
     // The datastore the log was last made for, once one was.
     const tqDatastore* _loggedFor = nullptr;
     bool _logged = false;
@@ -106,4 +115,17 @@ private:
     // power of two long and at most half full, with no room made for each
     // entry.
     std::vector<ViewRead> _viewSlots;
+    // The header values the first call read, in the order of its items.
+    struct HeaderRead {
+        const TQDDO* ddo;
+        long semanticType;
+        long aclCode;
+    };
+    static constexpr std::size_t kFirstHeaders = 4;
+    HeaderRead _firstHeaders[kFirstHeaders] = {};
+    std::vector<HeaderRead> _moreHeaders;
+    std::size_t _headerCount = 0;
+    std::size_t _headerNext = 0;
+    bool _keepsHeaders = false;
+    HeaderRead& _headerAt(std::size_t i) { return i < kFirstHeaders ? _firstHeaders[i] : _moreHeaders[i - kFirstHeaders]; }
 };

@@ -112,10 +112,10 @@ TQString PCreateAttributeValueStructKYT::getTypeCode(TQAny value) {
     return TQString(names[code]);
 }
 
-// Assigns `_value` as read by `read` to `into`; a value of another kind
+// Assigns the value as read by `read` to `into`; a value of another kind
 // raises the mismatch with `expected`, the kind the attribute takes.
 template <class T, class Read>
-void PCreateAttributeValueStructKYT::_read(T& into, const char* expected, Read read) {
+void PCreateAttributeValueStructKYT::_read(const Out& out, T& into, const char* expected, Read read) {
     try {
         // A text is set in place: its assignment would hand back a copy of
         // it, made and freed for nothing.
@@ -126,19 +126,20 @@ void PCreateAttributeValueStructKYT::_read(T& into, const char* expected, Read r
             into = read();
         }
     } catch (...) {
-        _throwDataTypeMismatchException(expected, _held());
+        _throwDataTypeMismatchException(out, expected, out.value);
     }
 }
 
 // A whole number (a short of value type 3, a long of 4), checked against the
 // attribute's bounds.
 template <class T>
-void PCreateAttributeValueStructKYT::_setDataToWholeType(PSpParmKYT* parm, const char* expected, short sqlType) {
+void PCreateAttributeValueStructKYT::_setDataToWholeType(PSpParmKYT* parm, const Out& out, const char* expected,
+                                                         short sqlType) {
     T value = 0;
-    _read(value, expected, [&] { return static_cast<T>(_held()); });
-    if (_doMinMaxCheck) _checkMinMax(TQAny(value), _def, _valueType);
-    PSpParmRunKYT::store(*parm, {PSpParmRunKYT::asLong(kAttributeId, _attributeId),
-                                 PSpParmRunKYT::asLong(kCompositeAttrId, _compositeAttributeId),
+    _read(out, value, expected, [&] { return static_cast<T>(out.value); });
+    if (out.check) _checkMinMax(TQAny(value), out.def, out.valueType);
+    PSpParmRunKYT::store(*parm, {PSpParmRunKYT::asLong(kAttributeId, out.attributeId),
+                                 PSpParmRunKYT::asLong(kCompositeAttrId, out.compositeId),
                                  PSpParmRunKYT::asLong(kAttributeLength, 0L),
                                  PSpParmRunKYT::asShort(kAttributeType, sqlType),
                                  std::is_same_v<T, short> ? PSpParmRunKYT::asShort(kAttributeValue, static_cast<short>(value))
@@ -146,88 +147,113 @@ void PCreateAttributeValueStructKYT::_setDataToWholeType(PSpParmKYT* parm, const
 }
 
 void PCreateAttributeValueStructKYT::addAttributesToSPParms(PSpParmKYT* parm) {
-    const bool null = _held().isNull() != 0;
-    switch (_valueType) {
+    // An empty binary value goes out as zero bytes, not as NULL.
+    if (_valueType == 11 && _held().isNull() != 0) {
+        _value = TQByteArray();
+        _borrowed = nullptr;
+    }
+    _write(parm, Out{_def, _held(), _attributeId, _compositeAttributeId, _attributeType, _valueType,
+                     _doMinMaxCheck != 0, &_context});
+}
+
+void PCreateAttributeValueStructKYT::writeValue(PSpParmKYT* parm, TQAttrDefKYT* def, long groupId, const TQAny& value,
+                                                short valueType, bool check) {
+    const long attributeId = def->getGroupMemberId();
+    const short attributeType = static_cast<short>(def->getType());
+    if (valueType == 11 && value.isNull() != 0) {
+        const TQAny empty{TQByteArray()};
+        _write(parm, Out{def, empty, attributeId, groupId, attributeType, valueType, check, nullptr});
+        return;
+    }
+    _write(parm, Out{def, value, attributeId, groupId, attributeType, valueType, check, nullptr});
+}
+
+void PCreateAttributeValueStructKYT::_write(PSpParmKYT* parm, const Out& out) {
+    const bool null = out.value.isNull() != 0;
+    switch (out.valueType) {
         case 1:
-        case 2: null ? _setDataToNull(parm, _textSqlType()) : _setDataToStringType(parm); return;
-        case 3: null ? _setDataToNull(parm, kSmallInt) : _setDataToWholeType<short>(parm, "cpp.short", kSmallInt); return;
-        case 4: null ? _setDataToNull(parm, kInteger) : _setDataToWholeType<long>(parm, "cpp.long", kInteger); return;
-        case 6: null ? _setDataToNull(parm, kDecimal) : _setDataToRealType(parm, true); return;
-        case 7: null ? _setDataToNull(parm, kDate) : _setDataToTextType(parm, "cpp.TQDate", kDate); return;
-        case 8: null ? _setDataToNull(parm, kTime) : _setDataToTextType(parm, "cpp.TQTime", kTime); return;
+        case 2:
+            null ? _setDataToNull(parm, out, _textSqlType(out.attributeType)) : _setDataToStringType(parm, out);
+            return;
+        case 3:
+            null ? _setDataToNull(parm, out, kSmallInt) : _setDataToWholeType<short>(parm, out, "cpp.short", kSmallInt);
+            return;
+        case 4:
+            null ? _setDataToNull(parm, out, kInteger) : _setDataToWholeType<long>(parm, out, "cpp.long", kInteger);
+            return;
+        case 6: null ? _setDataToNull(parm, out, kDecimal) : _setDataToRealType(parm, out, true); return;
+        case 7: null ? _setDataToNull(parm, out, kDate) : _setDataToTextType(parm, out, "cpp.TQDate", kDate); return;
+        case 8: null ? _setDataToNull(parm, out, kTime) : _setDataToTextType(parm, out, "cpp.TQTime", kTime); return;
         case 9:
-            null ? _setDataToNull(parm, kTimestamp) : _setDataToTextType(parm, "cpp.TQTimestamp", kTimestamp);
+            null ? _setDataToNull(parm, out, kTimestamp)
+                 : _setDataToTextType(parm, out, "cpp.TQTimestamp", kTimestamp);
             return;
-        case 10: null ? _setDataToNull(parm, kDouble) : _setDataToRealType(parm, false); return;
-        case 11:
-            // An empty binary value goes out as zero bytes, not as NULL.
-            if (null) {
-                _value = TQByteArray();
-                _borrowed = nullptr;
-            }
-            _setDataToBinaryType(parm);
-            return;
+        case 10: null ? _setDataToNull(parm, out, kDouble) : _setDataToRealType(parm, out, false); return;
+        case 11: _setDataToBinaryType(parm, out); return;
         default: _throwAnException();
     }
 }
 
-void PCreateAttributeValueStructKYT::_addAttributeToSpParms(PSpParmKYT* parm, long length, short sqlType) {
-    PSpParmRunKYT::store(*parm, {PSpParmRunKYT::asLong(kAttributeId, _attributeId),
-                                 PSpParmRunKYT::asLong(kCompositeAttrId, _compositeAttributeId),
+void PCreateAttributeValueStructKYT::_addAttributeToSpParms(PSpParmKYT* parm, const Out& out, long length,
+                                                            short sqlType) {
+    PSpParmRunKYT::store(*parm, {PSpParmRunKYT::asLong(kAttributeId, out.attributeId),
+                                 PSpParmRunKYT::asLong(kCompositeAttrId, out.compositeId),
                                  PSpParmRunKYT::asLong(kAttributeLength, length),
                                  PSpParmRunKYT::asShort(kAttributeType, sqlType)});
 }
 
-void PCreateAttributeValueStructKYT::_addAttributeToSpParms(PSpParmKYT* parm, const TQString& text, short sqlType) {
+void PCreateAttributeValueStructKYT::_addAttributeToSpParms(PSpParmKYT* parm, const Out& out, const TQString& text,
+                                                            short sqlType) {
     const long length = static_cast<long>(text.length());
-    _addAttributeToSpParms(parm, length, sqlType);
+    _addAttributeToSpParms(parm, out, length, sqlType);
     parm->store(kAttributeValue, static_cast<const char*>(text), length);
 }
 
-void PCreateAttributeValueStructKYT::_addAttributeToSpParms(PSpParmKYT* parm, const char* bytes, long length,
-                                                            short sqlType) {
-    _addAttributeToSpParms(parm, length, sqlType);
+void PCreateAttributeValueStructKYT::_addAttributeToSpParms(PSpParmKYT* parm, const Out& out, const char* bytes,
+                                                            long length, short sqlType) {
+    _addAttributeToSpParms(parm, out, length, sqlType);
     parm->store(kAttributeValue, bytes, length, static_cast<short>(KYTPARM_BYTES));
 }
 
-void PCreateAttributeValueStructKYT::_setDataToNull(PSpParmKYT* parm, short sqlType) {
-    _addAttributeToSpParms(parm, -1L, sqlType);
+void PCreateAttributeValueStructKYT::_setDataToNull(PSpParmKYT* parm, const Out& out, short sqlType) {
+    _addAttributeToSpParms(parm, out, -1L, sqlType);
 }
 
 // A decimal or a double; both go out as a double.
-void PCreateAttributeValueStructKYT::_setDataToRealType(PSpParmKYT* parm, bool decimal) {
+void PCreateAttributeValueStructKYT::_setDataToRealType(PSpParmKYT* parm, const Out& out, bool decimal) {
     double value = 0;
-    const TQAny& held = _held();
+    const TQAny& held = out.value;
     // A decimal held is read where it is, not copied first.
     if (decimal && held.typeCode() == TQAny::tc_decimal && held.value() != nullptr)
-        _read(value, "cpp.TQDecimal", [&] { return static_cast<const TQDecimal*>(held.value())->toDouble(); });
+        _read(out, value, "cpp.TQDecimal", [&] { return static_cast<const TQDecimal*>(held.value())->toDouble(); });
     else if (decimal)
-        _read(value, "cpp.TQDecimal", [&] { return static_cast<TQDecimal>(held).toDouble(); });
+        _read(out, value, "cpp.TQDecimal", [&] { return static_cast<TQDecimal>(held).toDouble(); });
     else
-        _read(value, "cpp.double", [&] { return static_cast<double>(held); });
-    _addAttributeToSpParms(parm, 0L, decimal ? kDecimal : kDouble);
+        _read(out, value, "cpp.double", [&] { return static_cast<double>(held); });
+    _addAttributeToSpParms(parm, out, 0L, decimal ? kDecimal : kDouble);
     parm->store(kAttributeValue, value);
 }
 
 // A date, time or timestamp goes out as its text.
-void PCreateAttributeValueStructKYT::_setDataToTextType(PSpParmKYT* parm, const char* expected, short sqlType) {
+void PCreateAttributeValueStructKYT::_setDataToTextType(PSpParmKYT* parm, const Out& out, const char* expected,
+                                                        short sqlType) {
     // A value held as a text already (a part's time stamps come so) is
     // written from where it is: its text is a copy of it.
-    const TQAny& held = _held();
+    const TQAny& held = out.value;
     if (held.typeCode() == TQAny::tc_string && held.value() != nullptr) {
-        _addAttributeToSpParms(parm, *static_cast<const TQString*>(held.value()), sqlType);
+        _addAttributeToSpParms(parm, out, *static_cast<const TQString*>(held.value()), sqlType);
         return;
     }
     // The text the value gives is the one written: set into a text of its
     // own it was copied once more, made and freed for every date sent.
     const TQString text = [&]() -> TQString {
         try {
-            return _held().toString();
+            return held.toString();
         } catch (...) {
-            _throwDataTypeMismatchException(expected, _held());
+            _throwDataTypeMismatchException(out, expected, held);
         }
     }();
-    _addAttributeToSpParms(parm, text, sqlType);
+    _addAttributeToSpParms(parm, out, text, sqlType);
 }
 
 void PCreateAttributeValueStructKYT::_throwAnException() {
@@ -239,38 +265,39 @@ void PCreateAttributeValueStructKYT::_throwSizeOutOfBoundsException(const TQStri
                               insertsKYT({name, number(length), number(size)}), kListedSeverityKYT);
 }
 
-void PCreateAttributeValueStructKYT::_throwDataTypeMismatchException(const char* expected, const TQAny& value) {
+void PCreateAttributeValueStructKYT::_throwDataTypeMismatchException(const Out& out, const char* expected,
+                                                                     const TQAny& value) {
     vloRaiseKYT<TQUsageError>(5065, {"PCreateAttributeValueStructKYT::addAttributesToSPParms"}, nullptr,
-                              insertsKYT({_attributeName(), _context, getTypeCode(value), expected}),
+                              insertsKYT({out.def->getName(), out.context != nullptr ? *out.context : TQString(),
+                                          getTypeCode(value), expected}),
                               kListedSeverityKYT);
 }
 
-void PCreateAttributeValueStructKYT::_setDataToBinaryType(PSpParmKYT* parm) {
+void PCreateAttributeValueStructKYT::_setDataToBinaryType(PSpParmKYT* parm, const Out& out) {
     TQByteArray bytes;
-    _read(bytes, "cpp.TQByteArray", [&] { return static_cast<TQByteArray>(_held()); });
-    const long size = _def->getSize();
-    if (bytes.length() > size)
-        _throwSizeOutOfBoundsException(_attributeName(), bytes.length(), size);
-    _addAttributeToSpParms(parm, bytes.getData(), bytes.length(), kBlob);
+    _read(out, bytes, "cpp.TQByteArray", [&] { return static_cast<TQByteArray>(out.value); });
+    const long size = out.def->getSize();
+    if (bytes.length() > size) _throwSizeOutOfBoundsException(out.def->getName(), bytes.length(), size);
+    _addAttributeToSpParms(parm, out, bytes.getData(), bytes.length(), kBlob);
 }
 
-void PCreateAttributeValueStructKYT::_setDataToStringType(PSpParmKYT* parm) {
-    const TQAny& held = _held();
+void PCreateAttributeValueStructKYT::_setDataToStringType(PSpParmKYT* parm, const Out& out) {
+    const TQAny& held = out.value;
     // A string held is written from where it is; any other kind goes
     // through its text.
     const TQString* text = held.typeCode() == TQAny::tc_string ? static_cast<const TQString*>(held.value()) : nullptr;
     TQString made;
     if (text == nullptr) {
-        _read(made, "cpp.string", [&] { return held.toString(); });
+        _read(out, made, "cpp.string", [&] { return held.toString(); });
         text = &made;
     }
-    if (_doMinMaxCheck) _checkMinMax(held, _def, 1);
-    _addAttributeToSpParms(parm, *text, _textSqlType());
+    if (out.check) _checkMinMax(held, out.def, 1);
+    _addAttributeToSpParms(parm, out, *text, _textSqlType(out.attributeType));
 }
 
 // The text types are told apart by the attribute's own type, not the value's.
-short PCreateAttributeValueStructKYT::_textSqlType() {
-    switch (_attributeType) {
+short PCreateAttributeValueStructKYT::_textSqlType(short attributeType) {
+    switch (attributeType) {
         case 1: return kVarChar;
         case 2: return kChar;
         case 19: return kClob;

@@ -43,6 +43,13 @@ public:
 
     void addAttributesToSPParms(PSpParmKYT* parm);
 
+    // The same group for a value that needs no struct of its own: `def`
+    // and `value` are the caller's, read where they are held; `groupId`
+    // is the composite id sent, `check` whether the bounds are checked.
+    // The refusals are those of a struct made of them.
+    static void writeValue(PSpParmKYT* parm, TQAttrDefKYT* def, long groupId, const TQAny& value, short valueType,
+                           bool check);
+
     void setDoMinMaxCheck(int on) { _doMinMaxCheck = on; }
     int getDoMinMaxCheck() const { return _doMinMaxCheck; }
 
@@ -61,25 +68,40 @@ private:
     // the struct, so it is not copied for the values that never fail.
     TQString _attributeName() const;
 
-    void _addAttributeToSpParms(PSpParmKYT* parm, long length, short sqlType);
-    void _addAttributeToSpParms(PSpParmKYT* parm, const TQString& text, short sqlType);
-    void _addAttributeToSpParms(PSpParmKYT* parm, const char* bytes, long length, short sqlType);
+    // What one group is written from, read where the struct or the
+    // caller holds it.
+    struct Out {
+        TQAttrDefKYT* def;
+        const TQAny& value;
+        long attributeId;
+        long compositeId;
+        short attributeType;
+        short valueType;
+        bool check;
+        const TQString* context;  // null for none
+    };
+    static void _write(PSpParmKYT* parm, const Out& out);
+
+    static void _addAttributeToSpParms(PSpParmKYT* parm, const Out& out, long length, short sqlType);
+    static void _addAttributeToSpParms(PSpParmKYT* parm, const Out& out, const TQString& text, short sqlType);
+    static void _addAttributeToSpParms(PSpParmKYT* parm, const Out& out, const char* bytes, long length,
+                                       short sqlType);
 
     template <class T, class Read>
-    void _read(T& into, const char* expected, Read read);
+    static void _read(const Out& out, T& into, const char* expected, Read read);
     template <class T>
-    void _setDataToWholeType(PSpParmKYT* parm, const char* expected, short sqlType);
-    void _setDataToNull(PSpParmKYT* parm, short sqlType);
-    void _setDataToRealType(PSpParmKYT* parm, bool decimal);
-    void _setDataToTextType(PSpParmKYT* parm, const char* expected, short sqlType);
-    void _setDataToBinaryType(PSpParmKYT* parm);
-    void _setDataToStringType(PSpParmKYT* parm);
+    static void _setDataToWholeType(PSpParmKYT* parm, const Out& out, const char* expected, short sqlType);
+    static void _setDataToNull(PSpParmKYT* parm, const Out& out, short sqlType);
+    static void _setDataToRealType(PSpParmKYT* parm, const Out& out, bool decimal);
+    static void _setDataToTextType(PSpParmKYT* parm, const Out& out, const char* expected, short sqlType);
+    static void _setDataToBinaryType(PSpParmKYT* parm, const Out& out);
+    static void _setDataToStringType(PSpParmKYT* parm, const Out& out);
 
-    short _textSqlType();
-    void _checkMinMax(const TQAny& value, TQAttrDefKYT* def, int kind);
-    [[noreturn]] void _throwAnException();
-    [[noreturn]] void _throwSizeOutOfBoundsException(const TQString& name, long length, long size);
-    [[noreturn]] void _throwDataTypeMismatchException(const char* expected, const TQAny& value);
+    static short _textSqlType(short attributeType);
+    static void _checkMinMax(const TQAny& value, TQAttrDefKYT* def, int kind);
+    [[noreturn]] static void _throwAnException();
+    [[noreturn]] static void _throwSizeOutOfBoundsException(const TQString& name, long length, long size);
+    [[noreturn]] static void _throwDataTypeMismatchException(const Out& out, const char* expected, const TQAny& value);
 
     long _attributeId = 0;
     long _compositeAttributeId = 0;

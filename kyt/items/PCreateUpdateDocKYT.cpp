@@ -13,6 +13,7 @@
 #include "PCoreStatics.h"
 #include "PExactCast.h"
 #include "PExtractCommonStructKYT.h"
+#include "PFreshRecordsKYT.h"
 #include "PHeldDefKYT.h"
 #include "PItemOptionsKYT.h"
 #include "PItemRequestKYT.h"
@@ -173,6 +174,17 @@ struct PCreateUpdateDocKYT::DocumentCalls {
     // In place: one is made for every document sent.
     std::optional<PBuildCreateUpdateStructKYT> builder;
     HeldView view;
+    // The document's parts collection, found by its item's name once for
+    // the calls: nothing between them replaces it.
+    TQParts* parts = nullptr;
+    bool partsFound = false;
+    TQParts* partsOf(TQDDO* document) {
+        if (!partsFound) {
+            parts = getParts(document);
+            partsFound = true;
+        }
+        return parts;
+    }
 };
 
 void PCreateUpdateDocKYT::_sendDoc(TQDDO* document, long options, const char* function, const char* operation,
@@ -255,13 +267,15 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
             caller->setClassification(view.def->getClassification());
             caller->setSpParm(&caller->createSpParm(stream));
             if (!builder.has_value()) builder.emplace();
+            builder->nextCall();
             builder->lendView(document, view.def);
             switch (operation) {
                 case kOpCreateDocPart:
                 case kOpPrepareCreateDocPart: {
                     const long opts = operation == kOpPrepareCreateDocPart ? options | kNoComponentData : options;
                     builder->store(&*stream, document, opts, false, operation, 1);
-                    _createUpdatedPartStructs(&*stream, document, 1, opts, operation, versionFlag, &*builder);
+                    _createUpdatedPartStructs(&*stream, document, shared.partsOf(document), 1, opts, operation, versionFlag,
+                                              &*builder);
                     break;
                 }
                 case kOpUpdateDocPart:
@@ -269,7 +283,8 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
                     const long opts = operation == kOpPrepareUpdateDocPart ? options | kNoComponentData : options;
                     const short version = operation == kOpPrepareUpdateDocPart ? -1 : pidVersion(document);
                     builder->store(&*stream, document, 0, opts, false, version, versionFlag, operation);
-                    _createUpdatedPartStructs(&*stream, document, 2, opts, operation, versionFlag, &*builder);
+                    _createUpdatedPartStructs(&*stream, document, shared.partsOf(document), 2, opts, operation, versionFlag,
+                                              &*builder);
                     break;
                 }
                 default: vloRaiseKYT<TQException>(3854, {kFile, fn, __LINE__});
@@ -293,7 +308,7 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
                                       PThrowSite{kFile, fn, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
             }
             stream->extractLobParameters();
-            _extractDocReply(&*stream, document, view.def, operation, &*builder);
+            _extractDocReply(&*stream, document, shared.partsOf(document), view.def, operation, &*builder);
         }
         if (operation == kOpCreateDocPart || operation == kOpUpdateDocPart) {
             if (sessionOfKYT(*_ds).ops().isSetupLikeKYTDocumentModelFolder(document)) _linkWorker->updateKYTFolderRelationships(document);
@@ -499,12 +514,11 @@ void PCreateUpdateDocKYT::_updatedPartsInto(PVector& result, TQParts* parts, PVe
 
 // ---------------------------------------------------------------- part groups
 
-int PCreateUpdateDocKYT::_createUpdatedPartStructs(PSpParmKYT* parm, TQDDO* document, short action, long options,
-                                                   long operation, short versionFlag,
+int PCreateUpdateDocKYT::_createUpdatedPartStructs(PSpParmKYT* parm, TQDDO* document, TQParts* parts, short action,
+                                                   long options, long operation, short versionFlag,
                                                    PBuildCreateUpdateStructKYT* builder) {
     const char* fn = "PCreateUpdateDocKYT::_createUpdatedPartStructs";
     _trace(" + ", "_createUpdatedPartStructs");
-    TQParts* parts = getParts(document);
     if (parts == nullptr) {
         parm->store(kNumOfParts, static_cast<short>(0));
     } else if (action == 1) {
@@ -566,7 +580,8 @@ int PCreateUpdateDocKYT::_storePartStruct(PSpParmKYT* parm, TQDDO*, TQLobKYT* pa
 
 // ---------------------------------------------------------------- the reply
 
-void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQItemTypeViewDefKYT* view, long operation,
+void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQParts* parts,
+                                           TQItemTypeViewDefKYT* view, long operation,
                                            const PBuildCreateUpdateStructKYT* builder) {
     const char* fn = "PCreateUpdateDocKYT::_extractDocReply";
     const short action = (operation == kOpUpdateDocPart || operation == kOpPrepareUpdateDocPart) ? 2 : 1;
@@ -575,8 +590,13 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
     short count = 0;
     parsed(parm->extractShort(kNumOfParts, count), kNumOfParts);
     if (_logs(TQLogPriority_default::DEBUG_INT)) _logger()->debug(TQString("\nNumber of Parts : ") + TQString(count));
-    TQParts* parts = getParts(document);
     if (parts == nullptr || count == 0) return;
+    const bool preparing = operation == kOpPrepareCreateDocPart || operation == kOpPrepareUpdateDocPart;
+    // A prepare's reply gives each part the manager record its content is
+    // then stored with: the record completed as it is read is not filled
+    // again from the same configuration by the store that follows.
+    std::optional<PFreshRecordsKYT> fresh;
+    if (preparing) fresh.emplace();
     Tracks added;
     added.list = parts->listAddedTracks(added.count);
     if (added.list == nullptr && added.count != 0) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
@@ -602,7 +622,7 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
     for (long i = 0; i < added.count; ++i) readPart(added.at(i));
     for (unsigned long i = 0; i < updated->size(); ++i) readPart(partAt(updated, i));
     for (unsigned long i = 0; i < attributeOnly.size(); ++i) readPart(partAt(&attributeOnly, i));
-    if (operation == kOpPrepareCreateDocPart || operation == kOpPrepareUpdateDocPart) {
+    if (preparing) {
         // New content and changed content go to the resource managers now,
         // under the object tokens and the transaction the reply gave.
         PVector toSend(10, 0);
@@ -784,7 +804,7 @@ int PCreateUpdateDocKYT::_updateObjData(PSpParmKYT* parm, TQParts* parts) {
 void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document) { _resetAttrs(document, nullptr); }
 
 void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document, TQItemTypeViewDefKYT* known) {
-    _resetAttrs(document, known, false);
+    _resetAttrs(document, known, false, getParts(document));
 }
 
 void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document, const DocumentCalls& calls) {
@@ -792,10 +812,11 @@ void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document, const DocumentCalls& call
     // view just before; an empty one has no child whose flags to reset.
     const bool childless = calls.builder.has_value() && calls.view.def != nullptr &&
                            calls.builder->foundChildless(document);
-    _resetAttrs(document, calls.view.def, childless);
+    // Their parts collection, found for them, is the document's still.
+    _resetAttrs(document, calls.view.def, childless, calls.partsFound ? calls.parts : getParts(document));
 }
 
-void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document, TQItemTypeViewDefKYT* known, bool childless) {
+void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document, TQItemTypeViewDefKYT* known, bool childless, TQParts* parts) {
     const char* fn = "PCreateUpdateDocKYT::_resetAttrs";
     _trace(" + ", "_resetAttrs");
     HeldView read;
@@ -819,7 +840,7 @@ void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document, TQItemTypeViewDefKYT* kno
             }
         }
     }
-    if (TQParts* parts = getParts(document)) {
+    if (parts != nullptr) {
         eachOf<TQLobKYT>(parts, fn, [](TQLobKYT* part) {
             if (PResourceMetaKYT* meta = part->_getResourceMeta()) {
                 meta->setMetaChanged(0);

@@ -64,8 +64,9 @@ private:
     int _setPartVersion(TQLobKYT* part, TQItemTypeViewDefKYT* view, short action);
     static int _attrsChanged(TQDDO* ddo, tqEntityDef* definition);
     // The parts' groups, written by the builder that wrote the document's.
-    int _createUpdatedPartStructs(PSpParmKYT* parm, TQDDO* document, short action, long options, long operation,
-                                  short versionFlag, PBuildCreateUpdateStructKYT* builder);
+    // `parts`: the document's parts collection (getParts), or null.
+    int _createUpdatedPartStructs(PSpParmKYT* parm, TQDDO* document, TQParts* parts, short action, long options,
+                                  long operation, short versionFlag, PBuildCreateUpdateStructKYT* builder);
     int _storePartStruct(PSpParmKYT* parm, TQDDO* document, TQLobKYT* part, short action, long options, long operation,
                          PBuildCreateUpdateStructKYT* builder);
     int _isChangeSMS(TQDDO* document);
@@ -79,11 +80,12 @@ private:
     // The same after the document's calls: their builder may have found
     // every child collection of it empty, which then need not be walked.
     void _resetAttrs(TQDDO* document, const DocumentCalls& calls);
-    void _resetAttrs(TQDDO* document, TQItemTypeViewDefKYT* view, bool childless);
+    // `parts`: the document's parts collection (getParts), or null.
+    void _resetAttrs(TQDDO* document, TQItemTypeViewDefKYT* view, bool childless, TQParts* parts);
     // The reply of a document step: the document, then one group per part
     // (read with the views the step's builder read, where it kept them).
-    void _extractDocReply(PSpParmKYT* parm, TQDDO* document, TQItemTypeViewDefKYT* view, long operation,
-                          const PBuildCreateUpdateStructKYT* builder);
+    void _extractDocReply(PSpParmKYT* parm, TQDDO* document, TQParts* parts, TQItemTypeViewDefKYT* view,
+                          long operation, const PBuildCreateUpdateStructKYT* builder);
     // Sends the content of new and changed parts after a prepare step.
     void _storePartsInRM(TQDDO* document, PVector* toSend, PVector* updated, PVector* attributeOnly);
     // The relation's version control between the document's and the

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "PFreshRecordsKYT.h"
 #include "PLogManagerKYT.h"
 #include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
@@ -103,7 +104,13 @@ void PExtractRSTokenStructKYT::extractRSToken(PSpParmKYT* parm, TQLobKYT* object
                            TQString(static_cast<long>(collCode)) + "\nsResourceFlag : " +
                            TQString(static_cast<long>(resourceFlag)) + "\nsRMFlags      : " +
                            TQString(static_cast<long>(rmFlags)));
+        TQRMInfoKYT* filed = record.get();
+        // With a datastore the set completes the record from the
+        // configuration as it files it: the content's store, which looks
+        // the same record up next, need not fill it again.
+        const bool completing = replicas->getDatastore() != nullptr;
         replicas->addRMInfo(record.release());
+        if (completing) PFreshRecordsKYT::completed(filed);
         object->_setRMCode(rmCode);
         object->_setCollCode(collCode);
         if (operation == -1 || action == -1) continue;

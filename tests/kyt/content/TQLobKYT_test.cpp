@@ -10,6 +10,9 @@
 
 #include <sys/time.h>
 
+#include <memory>
+#include <vector>
+
 #include "ContentFixture.h"
 #include "ErrorOf.h"
 #include "PFreshRecordsKYT.h"
@@ -218,6 +221,34 @@ TEST_F(LobTest, ARecordJustCompletedIsTakenAsItIsOnceWithinItsRetrieveOnly) {
     lob.getORCreateRMInfo(2, 5);
     EXPECT_STREQ(record->getHost(), "127.0.0.1");
     EXPECT_STREQ(record->getCollection(), "OWN.COLL05");
+}
+
+// A scope keeps its first records in place and the rest in a set: each
+// noted record is taken once, whichever side holds it, a forgotten one not
+// at all, and nothing is noted or taken outside a scope.
+TEST(FreshRecords, EachNotedRecordIsTakenOnceInAnyNumber) {
+    std::vector<std::unique_ptr<TQRMInfoKYT>> records;
+    for (int i = 0; i < 9; ++i) records.push_back(std::make_unique<TQRMInfoKYT>());
+    PFreshRecordsKYT::completed(records[0].get());
+    EXPECT_FALSE(PFreshRecordsKYT::take(records[0].get()));
+    {
+        PFreshRecordsKYT scope;
+        for (auto& r : records) PFreshRecordsKYT::completed(r.get());
+        PFreshRecordsKYT::completed(records[6].get());  // noted twice, taken once
+        PFreshRecordsKYT::forget(records[2].get());
+        PFreshRecordsKYT::forget(records[7].get());
+        // taken out of their order: the room of the first ones is reused
+        EXPECT_TRUE(PFreshRecordsKYT::take(records[1].get()));
+        PFreshRecordsKYT::completed(records[1].get());
+        for (int i : {8, 0, 1, 3, 4, 5, 6}) {
+            EXPECT_TRUE(PFreshRecordsKYT::take(records[i].get())) << i;
+            EXPECT_FALSE(PFreshRecordsKYT::take(records[i].get())) << i;
+        }
+        EXPECT_FALSE(PFreshRecordsKYT::take(records[2].get()));
+        EXPECT_FALSE(PFreshRecordsKYT::take(records[7].get()));
+        PFreshRecordsKYT::completed(records[3].get());
+    }
+    EXPECT_FALSE(PFreshRecordsKYT::take(records[3].get()));
 }
 
 TEST_F(LobTest, AStreamPartWithoutItsOwnMimeTypeIsSentAsVideo) {

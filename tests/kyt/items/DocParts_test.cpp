@@ -150,6 +150,27 @@ TEST_F(DocPartsTest, EachPartSentTakesItsRelationsVersionControl) {
     for (TQLobKYT* part : parts) EXPECT_EQ(part->_getResourceMeta()->getVersionFlag(), 2) << part->getPartNumber();
 }
 
+// Both calls of an add carry each item's own header values, whatever
+// the number of parts (past the few a builder keeps in place too).
+TEST_F(DocPartsTest, BothCallsCarryEachItemsSemanticType) {
+    TQDDO* doc = dossier();
+    doc->setProperty(doc->propertyId("semantic-type"), TQAny(3L));
+    std::vector<TQLobKYT*> parts;
+    for (int i = 1; i <= 6; ++i) {
+        parts.push_back(addPart(doc, i, pattern(20)));
+        parts.back()->setSemanticType(100 + i);
+    }
+    PCreateUpdateDocKYT worker(ds, tx());
+    CONTENT_OK(worker.createDoc(doc, 0));
+    ASSERT_EQ(docs->requests.size(), 2u);
+    for (const lsdouble::DocRequest& request : docs->requests) {
+        EXPECT_EQ(request.document.semanticType, 3) << request.procedure;
+        ASSERT_EQ(request.parts.size(), parts.size()) << request.procedure;
+        for (size_t i = 0; i < parts.size(); ++i)
+            EXPECT_EQ(request.parts[i].item.semanticType, static_cast<int32_t>(101 + i)) << request.procedure << " " << i;
+    }
+}
+
 TEST_F(DocPartsTest, AFailedStoreRollsBackBeforeTheFinalCall) {
     rm1.replyWith("store", "HTTP/1.1 500 Internal Server Error", {{999, "no space"}, {1083, "17"}});
     TQDDO* doc = dossier();

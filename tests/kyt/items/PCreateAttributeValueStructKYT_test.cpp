@@ -236,6 +236,63 @@ TEST_F(AttributeElementsTest, ALentDefinitionGoesOutUnderTheGivenGroupAndStaysAs
     EXPECT_EQ(def.getGroupId(), 7);
 }
 
+// A value written where the caller holds it, with no struct made of it,
+// goes out as the struct would write it, and is refused as the struct
+// would refuse it.
+TEST_F(AttributeElementsTest, AValueWrittenInPlaceIsTheGroupAStructWrites) {
+    const TQDate date(2024, 3, 5);
+    char raw[] = {'a', '\0', 'b'};
+    struct Case {
+        TQAttrDefKYT def;
+        TQAny value;
+        short valueType;
+        bool check;
+    } cases[] = {{attribute("Rank", 3), TQAny(static_cast<short>(-7)), 3, true},
+                 {attribute("Count", 4), TQAny(static_cast<short>(9)), 4, true},
+                 {attribute("Ratio", 10), TQAny(0.25), 10, true},
+                 {attribute("Title", 1, 20), TQAny(TQString("Harbour")), 1, true},
+                 {attribute("Title", 1, 3), TQAny(TQString("too long")), 1, false},
+                 {attribute("Due", 7), TQAny(date), 7, true},
+                 {attribute("Stamp", 9), TQAny(TQString("2024-03-05-10.11.12.000000")), 9, true},
+                 {attribute("Scan", 11, 3), TQAny(TQByteArray(raw, 3, 0)), 11, true},
+                 {attribute("Scan", 11, 3), TQAny(), 11, true},
+                 {attribute("Notes", 119, 5), TQAny(), 1, true}};
+    for (Case& c : cases) {
+        const std::vector<Element> want = sentFor(c.def, c.value, c.valueType, c.check ? 1 : 0);
+        const std::vector<Element> got = sent([&](PSpParmKYT* parm) {
+            PCreateAttributeValueStructKYT::writeValue(parm, &c.def, 9, c.value, c.valueType, c.check);
+        });
+        ASSERT_EQ(got.size(), want.size()) << static_cast<const char*>(c.def.getName());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].id, want[i].id) << static_cast<const char*>(c.def.getName()) << " element " << i;
+            EXPECT_EQ(got[i].type, want[i].type) << static_cast<const char*>(c.def.getName()) << " element " << i;
+            // the group id is the one given; the struct sends its definition's
+            if (i != 1) {
+                EXPECT_EQ(got[i].value, want[i].value) << static_cast<const char*>(c.def.getName()) << " element " << i;
+            }
+        }
+        EXPECT_EQ(got[1].asLong(), 9) << static_cast<const char*>(c.def.getName());
+    }
+    // A value the attribute does not take: the same refusal, nothing sent.
+    struct Refused {
+        TQAttrDefKYT def;
+        TQAny value;
+        short valueType;
+        unsigned long message;
+    } refused[] = {{attribute("Rank", 3), TQAny(5L), 3, 5065},
+                   {attribute("Rank", 3, 0, 1, 10), TQAny(static_cast<short>(11)), 3, 5387},
+                   {attribute("Scan", 11, 2), TQAny(TQByteArray(raw, 3, 0)), 11, 5237},
+                   {attribute("Title", 1), TQAny(1L), 5, 395}};
+    for (Refused& r : refused) {
+        PSpParmKYT parm(nullptr, 1, nullptr, 0, 0);
+        EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] {
+                      PCreateAttributeValueStructKYT::writeValue(&parm, &r.def, 7, r.value, r.valueType, true);
+                  }),
+                  r.message)
+            << static_cast<const char*>(r.def.getName());
+    }
+}
+
 // Refusals happen before the first element of the attribute is written.
 struct Refusal {
     const char* label;
