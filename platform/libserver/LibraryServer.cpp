@@ -197,6 +197,17 @@ namespace {
 
 using Values = std::span<const Value>;
 
+// Ends a statement's rows: it is reset, and a step that ended on an error
+// throws it with the statement's text.
+void endRows(Connection& db, Statement& st, const std::string& sql, Step step) {
+    if (step != Step::done) {
+        const std::string message = db.lastError();
+        st.reset();
+        throw tabracli::ProcedureError{-104, "42601", message + " in: " + sql};
+    }
+    st.reset();
+}
+
 std::vector<std::vector<Value>> rowsOf(Connection& db, Statement& st, const std::string& sql, Values args) {
     // The values outlive the steps, and the statement is unbound before
     // they go: the engine reads them in place, without a copy.
@@ -211,12 +222,7 @@ std::vector<std::vector<Value>> rowsOf(Connection& db, Statement& st, const std:
         std::vector<Value>& row = rows.emplace_back(static_cast<size_t>(columns));
         st.readRow(row.data(), columns);
     }
-    if (step != Step::done) {
-        const std::string message = db.lastError();
-        st.reset();
-        throw tabracli::ProcedureError{-104, "42601", message + " in: " + sql};
-    }
-    st.reset();
+    endRows(db, st, sql, step);
     return rows;
 }
 
@@ -240,12 +246,7 @@ void rowsInto(Connection& db, Statement& st, const std::string& sql, Values args
         }
         st.readRow(row.data(), columns);
     }
-    if (step != Step::done) {
-        const std::string message = db.lastError();
-        st.reset();
-        throw tabracli::ProcedureError{-104, "42601", message + " in: " + sql};
-    }
-    st.reset();
+    endRows(db, st, sql, step);
 }
 
 void queryInto(Call& call, const std::string& sql, Values args, std::vector<std::vector<Value>>& into, size_t& used) {

@@ -577,6 +577,18 @@ static std::string unquoteLiteral(const std::string& text) {
     return out;
 }
 
+// A marker's parameter takes its binding's description and buffers.
+static inline void takeBinding(ProcedureParam& p, const ParamBinding& b) {
+    p.direction = b.direction;
+    p.cType = b.cType;
+    p.sqlType = b.sqlType;
+    p.columnSize = b.columnSize;
+    p.decimalDigits = b.digits;
+    p.buffer = b.value;
+    p.capacity = b.capacity;
+    p.lengthOrIndicator = b.indicator;
+}
+
 // The call's parameters in the order of its arguments: a marker takes its
 // binding, a literal is kept by the statement for the call's length.
 SQLRETURN Stmt::_callParams(ProcedureCall& call) {
@@ -599,14 +611,7 @@ SQLRETURN Stmt::_callParams(ProcedureCall& call) {
             const ParamBinding& b = bindings[k];
             ProcedureParam& p = out[k];
             p.number = int(k + 1);
-            p.direction = b.direction;
-            p.cType = b.cType;
-            p.sqlType = b.sqlType;
-            p.columnSize = b.columnSize;
-            p.decimalDigits = b.digits;
-            p.buffer = b.value;
-            p.capacity = b.capacity;
-            p.lengthOrIndicator = b.indicator;
+            takeBinding(p, b);
         }
         return SQL_SUCCESS;
     }
@@ -625,14 +630,7 @@ SQLRETURN Stmt::_callParams(ProcedureCall& call) {
             if (size_t(marker) > params.size() || !params[size_t(marker - 1)].bound)
                 return error("07002", -313, "Parameter " + std::to_string(marker) + " is not bound.");
             const ParamBinding& b = params[size_t(marker - 1)];
-            p.direction = b.direction;
-            p.cType = b.cType;
-            p.sqlType = b.sqlType;
-            p.columnSize = b.columnSize;
-            p.decimalDigits = b.digits;
-            p.buffer = b.value;
-            p.capacity = b.capacity;
-            p.lengthOrIndicator = b.indicator;
+            takeBinding(p, b);
         } else {
             bool isNull = upperAscii(arg) == "NULL";
             literals.push_back(isNull ? std::string() : unquoteLiteral(arg));
