@@ -416,8 +416,9 @@ private:
     // The last call's record, lent whole to the next call with the room of
     // its list of parameters and its texts: each call made and freed them.
     // A call run while another holds it (one nested in a handler) makes its
-    // own.
-    ProcedureCall _keptCall;
+    // own. Held apart, made at the first call: a statement that only
+    // queries carries none in its layout.
+    std::unique_ptr<ProcedureCall> _keptCall;
     bool _keptCallLent = false;
     SQLRETURN _sqliteError(int rc);
 };

@@ -680,7 +680,8 @@ private:
 }  // namespace
 
 SQLRETURN Stmt::_runCall() {
-    const LentCall lent(_keptCall, _keptCallLent);
+    if (!_keptCall) _keptCall = std::make_unique<ProcedureCall>();
+    const LentCall lent(*_keptCall, _keptCallLent);
     ProcedureCall& call = lent.call();
     // The kept texts are nearly always the ones to set: compared, not copied
     // (the lengths inline, the bytes only when they agree).
