@@ -971,9 +971,12 @@ void BM_ProtocolFind(benchmark::State& state) {
 BENCHMARK(BM_E2EAdd)->ArgName("synced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kDocuments);
 BENCHMARK(BM_FloorAdd)->ArgName("synced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kDocuments);
 BENCHMARK(BM_ProtocolAdd)->ArgName("synced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kDocuments);
-BENCHMARK(BM_E2EFind)->ArgName("synced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
-BENCHMARK(BM_FloorFind)->ArgName("synced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
-BENCHMARK(BM_ProtocolFind)->ArgName("synced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+// A find round takes about a tenth of a second; five rounds a run keep one
+// round that a burst of load slowed from moving the run's figure much.
+constexpr int kFindRounds = 5;
+BENCHMARK(BM_E2EFind)->ArgName("synced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kFindRounds);
+BENCHMARK(BM_FloorFind)->ArgName("synced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kFindRounds);
+BENCHMARK(BM_ProtocolFind)->ArgName("synced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kFindRounds);
 
 // ---- the scaling run
 
