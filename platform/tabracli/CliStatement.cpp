@@ -873,18 +873,19 @@ static bool isLocatorCType(SQLSMALLINT c) {
         *indicator = SQL_NULL_DATA;
         return SQL_SUCCESS;
     }
-    if (isLocatorCType(cType)) [[unlikely]]
-        return _writeLocator(cell, info, cType, base, indicator);
     Outcome o;
+    // Text kinds first, the kind most bound columns are: the kinds tested
+    // here are distinct, so the order changes no outcome.
     if (cType == SQL_C_CHAR || cType == SQL_C_BINARY) {
         o = writeVariable(charForm(cell, info.type, _fetchScratch), 0, base, b.capacity, indicator,
                           cType == SQL_C_CHAR ? 1 : 0, nullptr);
+    } else if (isLocatorCType(cType)) [[unlikely]] {
+        return _writeLocator(cell, info, cType, base, indicator);
     } else if (cType == SQL_C_DBCHAR) [[unlikely]] {
         return _writeWide(cell, info, b, base, indicator);
     } else {
         if (!base) return SQL_SUCCESS;
-        o = writeFixed(cell, cType, base);
-        if (o.rc == SQL_SUCCESS && indicator) *indicator = SQLLEN(fixedSize(cType));
+        o = writeFixed(cell, cType, base, indicator);
     }
     if (o.rc != SQL_SUCCESS) [[unlikely]]
         return _writeOutcome(o);
@@ -982,8 +983,7 @@ SQLRETURN Stmt::getData(SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINTER buffe
         gdOffset += consumed;
     } else {
         if (!buffer) return error("HY009", -99999, "No buffer given.");
-        o = writeFixed(cell, cType, buffer);
-        if (o.rc == SQL_SUCCESS && ind) *ind = SQLLEN(fixedSize(cType));
+        o = writeFixed(cell, cType, buffer, ind);
     }
     if (o.rc == SQL_ERROR) return error(o.state, -302, o.message);
     if (o.rc == SQL_SUCCESS_WITH_INFO) warn(o.state, o.message);
