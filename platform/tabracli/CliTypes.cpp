@@ -686,6 +686,30 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// The date and time of day (the first 19 bytes) of the last timestamp of
+// that form this thread read, with what they read as: the timestamps of a
+// result's rows were mostly written within the same second, and reading
+// those 19 bytes was most of a timestamp's fetch. What it holds is read
+// from the text alone.
+struct KeptStampPrefix {
+    bool set = false;
+    char text[19] = {};
+    TIMESTAMP_STRUCT parts{};
+};
+
+// The first 19 bytes of `a` and `b` alike, compared a word at a time (the
+// last word overlaps the second).
+[[gnu::always_inline]] inline bool samePrefix(const char* a, const char* b) {
+    uint64_t x[3], y[3];
+    std::memcpy(&x[0], a, 8), std::memcpy(&x[1], a + 8, 8), std::memcpy(&x[2], a + 11, 8);
+    std::memcpy(&y[0], b, 8), std::memcpy(&y[1], b + 8, 8), std::memcpy(&y[2], b + 11, 8);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
+}
+
+}  // namespace
+
 [[gnu::hot]] bool parseTimestamp(std::string_view text, TIMESTAMP_STRUCT& out) {
     // The forms nearly every stored timestamp has, "YYYY-MM-DD-HH.MM.SS"
     // with six digits of fraction or none, any separator the scan takes
@@ -703,7 +727,16 @@ namespace {
         value = v;
         return true;
     };
-    unsigned year, month, day, hour, minute, second, fraction = 0;
+    thread_local KeptStampPrefix kept;
+    unsigned fraction = 0;
+    if (kept.set && samePrefix(kept.text, text.data())) {
+        // Read before, in this form and valid: only its fraction is new.
+        if (size == 26 && (!separator(text[19]) || !digits(20, 6, fraction))) return scannedTimestamp(text, out);
+        out = kept.parts;
+        out.fraction = SQLUINTEGER(fraction * 1000);
+        return true;
+    }
+    unsigned year, month, day, hour, minute, second;
     if (!digits(0, 4, year) || !separator(text[4]) || !digits(5, 2, month) || !separator(text[7]) ||
         !digits(8, 2, day) || !separator(text[10]) || !digits(11, 2, hour) || !separator(text[13]) ||
         !digits(14, 2, minute) || !separator(text[16]) || !digits(17, 2, second) ||
@@ -713,6 +746,10 @@ namespace {
     out = TIMESTAMP_STRUCT{SQLSMALLINT(year),    SQLUSMALLINT(month),  SQLUSMALLINT(day),
                            SQLUSMALLINT(hour),   SQLUSMALLINT(minute), SQLUSMALLINT(second),
                            SQLUINTEGER(fraction * 1000)};
+    std::memcpy(kept.text, text.data(), sizeof kept.text);
+    kept.parts = out;
+    kept.parts.fraction = 0;
+    kept.set = true;
     return true;
 }
 
