@@ -844,11 +844,10 @@ static bool isLocatorCType(SQLSMALLINT c) {
 // Every fetched row runs through here for each of its bound columns: the
 // kinds most results bind are written in line, the others apart.
 [[gnu::hot]] SQLRETURN Stmt::_writeColumn(const Cell& cell, const ColumnInfo& info, const ColBinding& b,
-                                          SQLULEN row) {
+                                          SQLULEN row, SQLLEN offset) {
     SQLSMALLINT cType = b.cType == SQL_C_DEFAULT ? defaultCType(info.type.sqlType) : b.cType;
     char* base = static_cast<char*>(b.buffer);
     char* ind = reinterpret_cast<char*>(b.indicator);
-    SQLLEN offset = bindOffset ? *bindOffset : 0;
     if (row == 0) {
         // The first row of a block lies at the start of its buffers, bound
         // by column or by row: one row per fetch needs no element size.
@@ -861,8 +860,10 @@ static bool isLocatorCType(SQLSMALLINT c) {
         if (base) base += row * bindType;
         if (ind) ind += row * bindType;
     }
-    if (base) base += offset;
-    if (ind) ind += offset;
+    if (offset != 0) {
+        if (base) base += offset;
+        if (ind) ind += offset;
+    }
     SQLLEN* indicator = reinterpret_cast<SQLLEN*>(ind);
 
     if (b.file) [[unlikely]]
@@ -901,6 +902,9 @@ static bool isLocatorCType(SQLSMALLINT c) {
     size_t bound = std::min(cols.size(), current->columns.size());
     SqliteResult* const live = current->sqliteRows ? static_cast<SqliteResult*>(current.get()) : nullptr;
     RowsResult* const held = current->heldRows ? static_cast<RowsResult*>(current.get()) : nullptr;
+    // The caller's offset of its buffers, read once: it cannot move while
+    // the fetch runs.
+    const SQLLEN offset = bindOffset ? *bindOffset : 0;
     for (SQLULEN r = 0; r < rows; ++r) {
         int rc = current->step();
         if (rc == SQLITE_ROW) {
@@ -914,7 +918,7 @@ static bool isLocatorCType(SQLSMALLINT c) {
                 const Cell cell = live     ? live->liveCell(int(c))
                                   : held ? (c < heldCells ? RowsResult::cellOf((*heldRow)[c]) : Cell{})
                                          : current->cell(int(c));
-                SQLRETURN w = _writeColumn(cell, current->columns[c], cols[c], r);
+                SQLRETURN w = _writeColumn(cell, current->columns[c], cols[c], r, offset);
                 if (w == SQL_ERROR) status = SQL_ROW_ERROR;
                 else if (w == SQL_SUCCESS_WITH_INFO && status == SQL_ROW_SUCCESS) status = SQL_ROW_SUCCESS_WITH_INFO;
             }
