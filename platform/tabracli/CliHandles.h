@@ -401,7 +401,9 @@ private:
     SQLRETURN _runPositioned();
     SQLRETURN _runCall();
     SQLRETURN _callParams(ProcedureCall& call);
-    SQLRETURN _writeColumn(const Cell& cell, const ColumnInfo& info, const ColBinding& b, SQLULEN row);
+    // `offset`: the caller's offset of its buffers (SQL_ATTR_ROW_BIND_OFFSET_PTR).
+    SQLRETURN _writeColumn(const Cell& cell, const ColumnInfo& info, const ColBinding& b, SQLULEN row,
+                           SQLLEN offset);
     // _writeColumn's kinds that few results bind (a file, a locator, wide
     // text) and its outcomes other than success.
     SQLRETURN _writeToFile(const Cell& cell, const ColumnInfo& info, const ColBinding& b);

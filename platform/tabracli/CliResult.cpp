@@ -67,13 +67,13 @@ bool SqliteResult::rowid(int64_t& out) {
 RowsResult::RowsResult(ResultRows rows) : _rows(std::move(rows)) {
     heldRows = true;
     // The rows' own columns are read here only: their names are taken over.
+    // Each description is written in its place, with no copy to move in.
     columns.reserve(_rows.columns.size());
     for (ResultColumn& c : _rows.columns) {
-        ColumnInfo info;
+        ColumnInfo& info = columns.emplace_back();
         info.name = std::move(c.name);
         info.type = TypeInfo{c.sqlType, c.size, c.scale};
         info.nullable = c.nullable;
-        columns.push_back(std::move(info));
     }
 }
 

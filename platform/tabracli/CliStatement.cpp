@@ -844,11 +844,10 @@ static bool isLocatorCType(SQLSMALLINT c) {
 // Every fetched row runs through here for each of its bound columns: the
 // kinds most results bind are written in line, the others apart.
 [[gnu::hot]] SQLRETURN Stmt::_writeColumn(const Cell& cell, const ColumnInfo& info, const ColBinding& b,
-                                          SQLULEN row) {
+                                          SQLULEN row, SQLLEN offset) {
     SQLSMALLINT cType = b.cType == SQL_C_DEFAULT ? defaultCType(info.type.sqlType) : b.cType;
     char* base = static_cast<char*>(b.buffer);
     char* ind = reinterpret_cast<char*>(b.indicator);
-    SQLLEN offset = bindOffset ? *bindOffset : 0;
     if (row == 0) {
         // The first row of a block lies at the start of its buffers, bound
         // by column or by row: one row per fetch needs no element size.
@@ -861,8 +860,10 @@ static bool isLocatorCType(SQLSMALLINT c) {
         if (base) base += row * bindType;
         if (ind) ind += row * bindType;
     }
-    if (base) base += offset;
-    if (ind) ind += offset;
+    if (offset != 0) {
+        if (base) base += offset;
+        if (ind) ind += offset;
+    }
     SQLLEN* indicator = reinterpret_cast<SQLLEN*>(ind);
 
     if (b.file) [[unlikely]]
@@ -873,18 +874,19 @@ static bool isLocatorCType(SQLSMALLINT c) {
         *indicator = SQL_NULL_DATA;
         return SQL_SUCCESS;
     }
-    if (isLocatorCType(cType)) [[unlikely]]
-        return _writeLocator(cell, info, cType, base, indicator);
     Outcome o;
+    // Text kinds first, the kind most bound columns are: the kinds tested
+    // here are distinct, so the order changes no outcome.
     if (cType == SQL_C_CHAR || cType == SQL_C_BINARY) {
         o = writeVariable(charForm(cell, info.type, _fetchScratch), 0, base, b.capacity, indicator,
                           cType == SQL_C_CHAR ? 1 : 0, nullptr);
+    } else if (isLocatorCType(cType)) [[unlikely]] {
+        return _writeLocator(cell, info, cType, base, indicator);
     } else if (cType == SQL_C_DBCHAR) [[unlikely]] {
         return _writeWide(cell, info, b, base, indicator);
     } else {
         if (!base) return SQL_SUCCESS;
-        o = writeFixed(cell, cType, base);
-        if (o.rc == SQL_SUCCESS && indicator) *indicator = SQLLEN(fixedSize(cType));
+        o = writeFixed(cell, cType, base, indicator);
     }
     if (o.rc != SQL_SUCCESS) [[unlikely]]
         return _writeOutcome(o);
@@ -900,6 +902,9 @@ static bool isLocatorCType(SQLSMALLINT c) {
     size_t bound = std::min(cols.size(), current->columns.size());
     SqliteResult* const live = current->sqliteRows ? static_cast<SqliteResult*>(current.get()) : nullptr;
     RowsResult* const held = current->heldRows ? static_cast<RowsResult*>(current.get()) : nullptr;
+    // The caller's offset of its buffers, read once: it cannot move while
+    // the fetch runs.
+    const SQLLEN offset = bindOffset ? *bindOffset : 0;
     for (SQLULEN r = 0; r < rows; ++r) {
         int rc = current->step();
         if (rc == SQLITE_ROW) {
@@ -913,7 +918,7 @@ static bool isLocatorCType(SQLSMALLINT c) {
                 const Cell cell = live     ? live->liveCell(int(c))
                                   : held ? (c < heldCells ? RowsResult::cellOf((*heldRow)[c]) : Cell{})
                                          : current->cell(int(c));
-                SQLRETURN w = _writeColumn(cell, current->columns[c], cols[c], r);
+                SQLRETURN w = _writeColumn(cell, current->columns[c], cols[c], r, offset);
                 if (w == SQL_ERROR) status = SQL_ROW_ERROR;
                 else if (w == SQL_SUCCESS_WITH_INFO && status == SQL_ROW_SUCCESS) status = SQL_ROW_SUCCESS_WITH_INFO;
             }
@@ -982,8 +987,7 @@ SQLRETURN Stmt::getData(SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINTER buffe
         gdOffset += consumed;
     } else {
         if (!buffer) return error("HY009", -99999, "No buffer given.");
-        o = writeFixed(cell, cType, buffer);
-        if (o.rc == SQL_SUCCESS && ind) *ind = SQLLEN(fixedSize(cType));
+        o = writeFixed(cell, cType, buffer, ind);
     }
     if (o.rc == SQL_ERROR) return error(o.state, -302, o.message);
     if (o.rc == SQL_SUCCESS_WITH_INFO) warn(o.state, o.message);

@@ -77,7 +77,7 @@ Outcome fail(const char* state, const char* message) { return Outcome{SQL_ERROR,
     return end != s && end && *end == '\0';
 }
 
-inline bool toInteger(const Cell& c, int64_t& out) {
+[[gnu::always_inline]] inline bool toInteger(const Cell& c, int64_t& out) {
     switch (c.kind) {
     case SQLITE_INTEGER: out = c.i; return true;
     case SQLITE_FLOAT:
@@ -445,48 +445,58 @@ namespace {
     }
 }
 
-[[gnu::hot]] Outcome writeFixed(const Cell& c, SQLSMALLINT cType, void* buffer) {
-    const Outcome badValue = fail("22018", "Invalid character value for cast.");
-    const Outcome range = fail("22003", "Numeric value out of range.");
-    auto integer = [&](int64_t lo, int64_t hi, auto store) -> Outcome {
-        int64_t v;
-        if (!toInteger(c, v)) return c.kind == SQLITE_FLOAT ? range : badValue;
-        if (v < lo || v > hi) return range;
-        store(v);
-        return Outcome{};
-    };
+namespace {
+
+// The failures of a fixed-size write, made only when one is answered: every
+// bound number and date of every fetched row passes through here.
+constexpr Outcome kBadValue{SQL_ERROR, "22018", "Invalid character value for cast."};
+constexpr Outcome kRange{SQL_ERROR, "22003", "Numeric value out of range."};
+
+// An integer written as a T when it lies in [lo, hi], its size then given
+// to the indicator.
+template <class T>
+[[gnu::always_inline]] inline Outcome putInteger(const Cell& c, int64_t lo, int64_t hi, void* buffer,
+                                                 SQLLEN* indicator) {
+    int64_t v;
+    if (!toInteger(c, v)) return c.kind == SQLITE_FLOAT ? kRange : kBadValue;
+    if (v < lo || v > hi) return kRange;
+    const T x = T(v);
+    std::memcpy(buffer, &x, sizeof x);
+    if (indicator) *indicator = SQLLEN(sizeof x);
+    return Outcome{};
+}
+
+template <class T>
+[[gnu::always_inline]] inline void putStruct(const T& value, void* buffer, SQLLEN* indicator) {
+    std::memcpy(buffer, &value, sizeof value);
+    if (indicator) *indicator = SQLLEN(sizeof value);
+}
+
+}  // namespace
+
+[[gnu::hot]] Outcome writeFixed(const Cell& c, SQLSMALLINT cType, void* buffer, SQLLEN* indicator) {
     switch (cType) {
     case SQL_C_SHORT:
-    case SQL_C_SSHORT:
-        return integer(-32768, 32767, [&](int64_t v) { int16_t x = int16_t(v); std::memcpy(buffer, &x, 2); });
-    case SQL_C_USHORT:
-        return integer(0, 65535, [&](int64_t v) { uint16_t x = uint16_t(v); std::memcpy(buffer, &x, 2); });
+    case SQL_C_SSHORT: return putInteger<int16_t>(c, -32768, 32767, buffer, indicator);
+    case SQL_C_USHORT: return putInteger<uint16_t>(c, 0, 65535, buffer, indicator);
     case SQL_C_LONG:
-    case SQL_C_SLONG:
-        return integer(INT32_MIN, INT32_MAX, [&](int64_t v) { int32_t x = int32_t(v); std::memcpy(buffer, &x, 4); });
-    case SQL_C_ULONG:
-        return integer(0, UINT32_MAX, [&](int64_t v) { uint32_t x = uint32_t(v); std::memcpy(buffer, &x, 4); });
-    case SQL_C_SBIGINT:
-    case SQL_C_UBIGINT:
-        return integer(cType == SQL_C_SBIGINT ? INT64_MIN : 0, INT64_MAX,
-                       [&](int64_t v) { std::memcpy(buffer, &v, 8); });
+    case SQL_C_SLONG: return putInteger<int32_t>(c, INT32_MIN, INT32_MAX, buffer, indicator);
+    case SQL_C_ULONG: return putInteger<uint32_t>(c, 0, UINT32_MAX, buffer, indicator);
+    case SQL_C_SBIGINT: return putInteger<int64_t>(c, INT64_MIN, INT64_MAX, buffer, indicator);
+    case SQL_C_UBIGINT: return putInteger<int64_t>(c, 0, INT64_MAX, buffer, indicator);
     case SQL_C_TINYINT:
-    case SQL_C_STINYINT:
-        return integer(-128, 127, [&](int64_t v) { int8_t x = int8_t(v); std::memcpy(buffer, &x, 1); });
-    case SQL_C_UTINYINT:
-        return integer(0, 255, [&](int64_t v) { uint8_t x = uint8_t(v); std::memcpy(buffer, &x, 1); });
-    case SQL_C_BIT:
-        return integer(0, 1, [&](int64_t v) { uint8_t x = uint8_t(v); std::memcpy(buffer, &x, 1); });
+    case SQL_C_STINYINT: return putInteger<int8_t>(c, -128, 127, buffer, indicator);
+    case SQL_C_UTINYINT: return putInteger<uint8_t>(c, 0, 255, buffer, indicator);
+    case SQL_C_BIT: return putInteger<uint8_t>(c, 0, 1, buffer, indicator);
     case SQL_C_FLOAT:
     case SQL_C_DOUBLE: {
         double d;
-        if (!toDouble(c, d)) return badValue;
+        if (!toDouble(c, d)) return kBadValue;
         if (cType == SQL_C_DOUBLE) {
-            std::memcpy(buffer, &d, 8);
+            putStruct(d, buffer, indicator);
         } else {
-            if (std::fabs(d) > double(std::numeric_limits<float>::max())) return range;
-            float f = float(d);
-            std::memcpy(buffer, &f, 4);
+            if (std::fabs(d) > double(std::numeric_limits<float>::max())) return kRange;
+            putStruct(float(d), buffer, indicator);
         }
         return Outcome{};
     }
@@ -502,15 +512,15 @@ namespace {
         if (cType == SQL_C_DATE || cType == SQL_C_TYPE_DATE) {
             DATE_STRUCT d{};
             ok = parseDate(text, d);
-            if (ok) std::memcpy(buffer, &d, sizeof d);
+            if (ok) putStruct(d, buffer, indicator);
         } else if (cType == SQL_C_TIME || cType == SQL_C_TYPE_TIME) {
             TIME_STRUCT t{};
             ok = parseTime(text, t);
-            if (ok) std::memcpy(buffer, &t, sizeof t);
+            if (ok) putStruct(t, buffer, indicator);
         } else {
             TIMESTAMP_STRUCT ts{};
             ok = parseTimestamp(text, ts);
-            if (ok) std::memcpy(buffer, &ts, sizeof ts);
+            if (ok) putStruct(ts, buffer, indicator);
         }
         return ok ? Outcome{} : fail("22007", "Invalid datetime format.");
     }
@@ -526,8 +536,13 @@ namespace {
     SQLLEN copy = available < room ? available : room;
     if (buffer && capacity > 0) {
         if (copy > 0) std::memcpy(buffer, data.data() + offset, size_t(copy));
-        if (capacity >= copy + nulBytes)
-            std::memset(static_cast<char*>(buffer) + copy, 0, size_t(nulBytes));
+        if (capacity >= copy + nulBytes) {
+            // The terminator's one or two bytes stored in place: a call for
+            // them cost each fetched text as much as its copy.
+            char* const end = static_cast<char*>(buffer) + copy;
+            if (nulBytes > 0) end[0] = 0;
+            if (nulBytes > 1) end[1] = 0;
+        }
     } else {
         copy = 0;
     }
@@ -671,6 +686,30 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// The date and time of day (the first 19 bytes) of the last timestamp of
+// that form this thread read, with what they read as: the timestamps of a
+// result's rows were mostly written within the same second, and reading
+// those 19 bytes was most of a timestamp's fetch. What it holds is read
+// from the text alone.
+struct KeptStampPrefix {
+    bool set = false;
+    char text[19] = {};
+    TIMESTAMP_STRUCT parts{};
+};
+
+// The first 19 bytes of `a` and `b` alike, compared a word at a time (the
+// last word overlaps the second).
+[[gnu::always_inline]] inline bool samePrefix(const char* a, const char* b) {
+    uint64_t x[3], y[3];
+    std::memcpy(&x[0], a, 8), std::memcpy(&x[1], a + 8, 8), std::memcpy(&x[2], a + 11, 8);
+    std::memcpy(&y[0], b, 8), std::memcpy(&y[1], b + 8, 8), std::memcpy(&y[2], b + 11, 8);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
+}
+
+}  // namespace
+
 [[gnu::hot]] bool parseTimestamp(std::string_view text, TIMESTAMP_STRUCT& out) {
     // The forms nearly every stored timestamp has, "YYYY-MM-DD-HH.MM.SS"
     // with six digits of fraction or none, any separator the scan takes
@@ -688,7 +727,16 @@ namespace {
         value = v;
         return true;
     };
-    unsigned year, month, day, hour, minute, second, fraction = 0;
+    thread_local KeptStampPrefix kept;
+    unsigned fraction = 0;
+    if (kept.set && samePrefix(kept.text, text.data())) {
+        // Read before, in this form and valid: only its fraction is new.
+        if (size == 26 && (!separator(text[19]) || !digits(20, 6, fraction))) return scannedTimestamp(text, out);
+        out = kept.parts;
+        out.fraction = SQLUINTEGER(fraction * 1000);
+        return true;
+    }
+    unsigned year, month, day, hour, minute, second;
     if (!digits(0, 4, year) || !separator(text[4]) || !digits(5, 2, month) || !separator(text[7]) ||
         !digits(8, 2, day) || !separator(text[10]) || !digits(11, 2, hour) || !separator(text[13]) ||
         !digits(14, 2, minute) || !separator(text[16]) || !digits(17, 2, second) ||
@@ -698,6 +746,10 @@ namespace {
     out = TIMESTAMP_STRUCT{SQLSMALLINT(year),    SQLUSMALLINT(month),  SQLUSMALLINT(day),
                            SQLUSMALLINT(hour),   SQLUSMALLINT(minute), SQLUSMALLINT(second),
                            SQLUINTEGER(fraction * 1000)};
+    std::memcpy(kept.text, text.data(), sizeof kept.text);
+    kept.parts = out;
+    kept.parts.fraction = 0;
+    kept.set = true;
     return true;
 }
 

@@ -53,7 +53,11 @@ std::string_view charForm(const Cell& cell, const TypeInfo& type, std::string& s
 
 // Size of a fixed-length C type, 0 for the variable-length ones.
 size_t fixedSize(SQLSMALLINT cType);
-Outcome writeFixed(const Cell& cell, SQLSMALLINT cType, void* buffer);
+// On success the indicator, when given, takes the size written.
+Outcome writeFixed(const Cell& cell, SQLSMALLINT cType, void* buffer, SQLLEN* indicator);
+inline Outcome writeFixed(const Cell& cell, SQLSMALLINT cType, void* buffer) {
+    return writeFixed(cell, cType, buffer, nullptr);
+}
 
 // Copies data from offset into buffer (capacity bytes, of which nulBytes are
 // kept for a terminator); *indicator gets the length still available from

@@ -224,6 +224,7 @@ TEST_F(CliTest, TextsReadAsTimestampsGiveTheirPartsOrInvalidDatetimeFormat) {
     struct Case { const char* text; bool read; TIMESTAMP_STRUCT want; };
     const Case cases[] = {
         {"2024-02-29-10.11.12.123456", true, {2024, 2, 29, 10, 11, 12, 123456000}},
+        {"2024-02-29-10.11.12.000002", true, {2024, 2, 29, 10, 11, 12, 2000}},
         {"2024-02-29 10:11:12.000001", true, {2024, 2, 29, 10, 11, 12, 1000}},
         {"0000-01-01T24.00.60.999999", true, {0, 1, 1, 24, 0, 60, 999999000}},
         {"2024-02-29-10.11.12", true, {2024, 2, 29, 10, 11, 12, 0}},
