@@ -356,7 +356,7 @@ void PRetrieveItemKYT::_compKeyInto(std::string& key, TQComponentTypeDefKYT* vie
     if (!latest && idLength == id.length()) key += static_cast<const char*>(versionId);
 }
 
-TQDDO* PRetrieveItemKYT::findInTree(const std::map<std::string, TQDDO*>& tree, const TQString& key) {
+TQDDO* PRetrieveItemKYT::findInTree(const KeyTree& tree, const TQString& key) {
     auto found = tree.find(std::string(static_cast<const char*>(key)));
     return found != tree.end() ? found->second : nullptr;
 }
@@ -532,7 +532,7 @@ void PRetrieveItemKYT::_extractValuesForItem(CompTypeIdRetSeq& seq, KYT::Stateme
         if (copy == nullptr) vloRaiseKYT<TQException>(3854, {kFile, fn, __LINE__});
         defs.emplace(id, std::move(copy));
     }
-    std::map<std::string, TQDDO*> created;
+    KeyTree created;
     try {
         for (size_t i = 0; i < seq.compViewIds.size(); ++i) {
             const long id = seq.compViewIds[i];

@@ -658,7 +658,7 @@ TQChildCollection* PRetrieveItemKYT::createChildCollection(TQDDO* parent, const 
     return coll;
 }
 
-int PRetrieveItemKYT::addDDOToParentDDO(TQDDO* child, std::map<std::string, TQDDO*>& tree, const TQString& parentKey,
+int PRetrieveItemKYT::addDDOToParentDDO(TQDDO* child, KeyTree& tree, const TQString& parentKey,
                                         TQComponentTypeViewDefKYT* view) {
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" + PRetrieveItemKYT::addDDOToParentDDO");
     TQDDO* parent = findInTree(tree, parentKey);
@@ -770,7 +770,7 @@ void PRetrieveItemKYT::bindCursorColumns(KYT::Statement& statement, short count,
 
 // Hangs a newly made component under its parent, or drops it when the parent
 // is not there, and settles the row's DDO once its values are in.
-void PRetrieveItemKYT::attachReadRow(TQDDO*& ddo, std::unique_ptr<TQDDO>& createdDDO, std::map<std::string, TQDDO*>& created,
+void PRetrieveItemKYT::attachReadRow(TQDDO*& ddo, std::unique_ptr<TQDDO>& createdDDO, KeyTree& created,
                                      TQComponentTypeViewDefKYT* view, const TQString& parentCompId, long depth, bool folded,
                                      const TQAny& checkOutUser, const TQAny& checkOutTime) {
     if (createdDDO != nullptr) {
@@ -1056,7 +1056,7 @@ void PRetrieveItemKYT::_readRowColumns(CursorRead& read, TQDDO* ddo, std::vector
     read.firstRow = false;
 }
 
-void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<std::string, TQDDO*>& created,
+void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, KeyTree& created,
                                            TQComponentTypeViewDefKYT* view, int readValues, long depth) {
     const char* fn = "PRetrieveItemKYT::readCursorSetValues";
     KYT::ResultSet& rs = *_resultSet;
