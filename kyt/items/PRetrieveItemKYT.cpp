@@ -243,7 +243,10 @@ void PRetrieveItemKYT::_run(tqCollection* ddos, long options, const TQNVPair* pa
 
 // ---------------------------------------------------------------- batches
 
-void PRetrieveItemKYT::_setLastRetrieveOption(TQDDO* ddo, long options) { putProperty(ddo, "last-retrieve-opt", TQAny(options)); }
+void PRetrieveItemKYT::_setLastRetrieveOption(TQDDO* ddo, long options) {
+    TQAny value(options);
+    putPropertyTaking(ddo, _slots.retrieveOption, value);
+}
 
 int PRetrieveItemKYT::transCollectionToHash(tqIterator* it, long options) {
     const char* fn = "PRetrieveItemKYT::transCollectionToHash";
@@ -263,7 +266,7 @@ int PRetrieveItemKYT::transCollectionToHash(tqIterator* it, long options) {
         if (ddo == nullptr) vloRaiseKYT<TQException>(5240, {kFile, fn, __LINE__});
         ++taken;
         _setLastRetrieveOption(ddo, options);
-        setLastOperation(ddo, _markFail);
+        putProperty(ddo, _slots.lastOperation, _markFail);
         TQPidKYT* pid = pidOf(ddo);
         if (PUtilCRUDKYT::isPidComplete(pid) == 0) vloRaiseKYT<TQException>(3974, {kFile, fn, __LINE__});
         const TQString type = PUtilCRUDKYT::getObjectType(pid, 0);  // complete, as just checked

@@ -251,6 +251,20 @@ protected:
     TQString _aclName;
     const TQAny _markFail = lastOperationMark("RETRIEVE", "FAIL");
     const TQAny _markSuccess = lastOperationMark("RETRIEVE", "SUCCESS");
+    // The properties every object read gets, each found where the last
+    // object had it.
+    struct {
+        PutSlot retrieveOption{"last-retrieve-opt"};
+        PutSlot lastOperation{"last_operation"};
+        PutSlot semanticType{"semantic-type"};
+        PutSlot itemType{"item-type"};
+        PutSlot createTS{"SYSROOTATTRS.CREATETS"};
+        PutSlot lastChangedTS{"SYSROOTATTRS.LASTCHANGEDTS"};
+        PutSlot createUserId{"SYSROOTATTRS.CREATEUSERID"};
+        PutSlot lastChangedUserId{"SYSROOTATTRS.LASTCHANGEDUSERID"};
+        PutSlot checkOutUser{"Checked_Out_UserID"};
+        PutSlot checkOutTime{"Checked_Out_TS"};
+    } _slots;
 
 private:
     friend struct PRetrieveItemTestAccess;

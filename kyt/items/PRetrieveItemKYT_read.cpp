@@ -177,7 +177,8 @@ TQString PRetrieveItemKYT::getAttributeName(const char* columnName) {
 
 void PRetrieveItemKYT::setItemTypeProperty(TQDDO* ddo, short semanticType) {
     const unsigned short value = semanticType == 1 || semanticType == 2 ? static_cast<unsigned short>(semanticType) : 4;
-    putProperty(ddo, "item-type", TQAny(value));
+    TQAny made(value);
+    putPropertyTaking(ddo, _slots.itemType, made);
 }
 
 void PRetrieveItemKYT::clearACLNameProperty(TQDDO* ddo) { putProperty(ddo, "SYSROOTATTRS.ACLCODE", TQAny(TQString(""))); }
@@ -330,7 +331,8 @@ void PRetrieveItemKYT::_setSystemColumn(int code, TQDDO* ddo, void* cellPtr, sho
         break;
     case kSemanticType: {
         const short st = column->type == KYT::DT_LONG ? static_cast<short>(column->l) : column->s;
-        putProperty(ddo, "semantic-type", TQAny(static_cast<long>(st)));
+        TQAny value(static_cast<long>(st));
+        putPropertyTaking(ddo, _slots.semanticType, value);
         setItemTypeProperty(ddo, st);
         break;
     }
@@ -353,13 +355,13 @@ void PRetrieveItemKYT::_setSystemColumn(int code, TQDDO* ddo, void* cellPtr, sho
         break;
     case kLastChangedTS:
     case kCreateTS: {
-        const TQAny ts = getTimestamp(column->cell(), columnType);
+        TQAny ts = getTimestamp(column->cell(), columnType);
         if (ts.isNull()) break;
         // Every row brings both: the value read is the one the property
         // holds, put as the setters put it without a time stamp and a value
         // made again from it.
         if (ddo != nullptr && ts.typeCode() == TQAny::tc_timestamp)
-            putProperty(ddo, code == kCreateTS ? "SYSROOTATTRS.CREATETS" : "SYSROOTATTRS.LASTCHANGEDTS", ts);
+            putPropertyTaking(ddo, code == kCreateTS ? _slots.createTS : _slots.lastChangedTS, ts);
         else if (code == kCreateTS) setCreateTSPropertyInDDO(ddo, static_cast<TQTimestamp>(ts));
         else setLastChangedTSPropertyInDDO(ddo, static_cast<TQTimestamp>(ts));
         break;
@@ -378,8 +380,7 @@ void PRetrieveItemKYT::_setSystemColumn(int code, TQDDO* ddo, void* cellPtr, sho
             column->heldValue = TQAny(column->heldText);
             column->textHeld = true;
         }
-        putProperty(ddo, code == kCreateUserId ? "SYSROOTATTRS.CREATEUSERID" : "SYSROOTATTRS.LASTCHANGEDUSERID",
-                    column->heldValue);
+        putProperty(ddo, code == kCreateUserId ? _slots.createUserId : _slots.lastChangedUserId, column->heldValue);
         break;
     }
     default: break;
@@ -792,8 +793,8 @@ void PRetrieveItemKYT::attachReadRow(TQDDO*& ddo, std::unique_ptr<TQDDO>& create
     }
     if (ddo != nullptr) {
         if (!(_options.isFed() == 1 && folded)) {
-            putProperty(ddo, "Checked_Out_UserID", checkOutUser);
-            putProperty(ddo, "Checked_Out_TS", checkOutTime);
+            putProperty(ddo, _slots.checkOutUser, checkOutUser);
+            putProperty(ddo, _slots.checkOutTime, checkOutTime);
         }
         ddo->resetDataChanged();
         ddo->resetDataPropertyChanged();
@@ -856,7 +857,7 @@ TQDDO* PRetrieveItemKYT::_rowDDO(CursorRead& read, const TQString& itemId, const
             if (view->hasSubEntities()) read.childNames.reset(view->listSubEntityNames(112, read.childCount));
         }
         _clearRootChildren(ddo, read.childNames.get(), read.childCount);
-        setLastOperation(ddo, _markSuccess);
+        putProperty(ddo, _slots.lastOperation, _markSuccess);
     } else if (_options.isFed() != 0) {
         std::unique_ptr<tqEntityDef> parentView(view->retrieveParent());
         ddo = findInTree(_keyTree, formCompKey(dynamic_cast<TQComponentTypeDefKYT*>(parentView.get()), itemId,
@@ -868,7 +869,7 @@ TQDDO* PRetrieveItemKYT::_rowDDO(CursorRead& read, const TQString& itemId, const
     } else {
         createdDDO.reset(sessionOfKYT(*_ds).ops().createChildDDO(read.itemView, view));
         ddo = createdDDO.get();
-        setLastOperation(ddo, _markSuccess);
+        putProperty(ddo, _slots.lastOperation, _markSuccess);
     }
     auto* own = retrievecasts::pidOf(ddo->getPidObject());
     std::unique_ptr<TQPidKYT> made;
