@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <string_view>
 
 #include "KYTDateTime.h"
 #include "KYTResultSet.h"
@@ -285,16 +286,20 @@ enum SystemColumn {
     kCreateUserId, kLastChangedUserId
 };
 
+// Every column of every result set is told here once: the names are
+// compared as views, most of them passed over on their length alone.
 SystemColumn systemColumnOf(const TQString& name) {
-    static const char* const ignored[] = {"COMPCLUSTERID", "PARENTCOMPID", "COMPKEY", "PARENTCOMPKEY", "EXPIRATIONDATE"};
-    for (const char* n : ignored)
-        if (name == n) return kIgnored;
-    static const std::pair<const char*, SystemColumn> named[] = {
+    const std::string_view text(name.GetString());
+    static constexpr std::string_view ignored[] = {"COMPCLUSTERID", "PARENTCOMPID", "COMPKEY", "PARENTCOMPKEY",
+                                                   "EXPIRATIONDATE"};
+    for (std::string_view n : ignored)
+        if (text == n) return kIgnored;
+    static constexpr std::pair<std::string_view, SystemColumn> named[] = {
         {"ITEMID", kItemId},           {"VERSIONID", kVersionId}, {"COMPONENTID", kComponentId},
         {"SEMANTICTYPE", kSemanticType}, {"ACLCODE", kAclCode},     {"LASTCHANGEDTS", kLastChangedTS},
         {"CREATETS", kCreateTS},       {"CREATEUSERID", kCreateUserId}, {"LASTCHANGEDUSERID", kLastChangedUserId}};
     for (const auto& [n, code] : named)
-        if (name == n) return code;
+        if (text == n) return code;
     return kNotSystem;
 }
 
