@@ -248,9 +248,7 @@ namespace {
 // item's handful of properties is searched by name for every value a
 // reader puts. The inline properties and the rest are searched in two runs,
 // so that no step asks where a property lives.
-unsigned short PPropertyVector::propertyId(const char* name) const {
-    const char* wanted = name ? name : "";
-    const size_t length = std::strlen(wanted);
+[[gnu::hot]] unsigned short PPropertyVector::_idOf(const char* wanted, unsigned long length) const {
     const unsigned long count = _count;
     const unsigned long inlineCount = count < _INLINE ? count : static_cast<unsigned long>(_INLINE);
     const PProperty* inlined = reinterpret_cast<const PProperty*>(_inline);
@@ -259,6 +257,11 @@ unsigned short PPropertyVector::propertyId(const char* name) const {
     for (unsigned long i = inlineCount; i < count; ++i)
         if (holdsName(_more[i - _INLINE]->name, wanted, length)) return static_cast<unsigned short>(i + 1);
     return 0;
+}
+
+unsigned short PPropertyVector::propertyId(const char* name) const {
+    const char* wanted = name ? name : "";
+    return _idOf(wanted, std::strlen(wanted));
 }
 
 PProperty* PPropertyVector::find(const char* name) const {
@@ -292,4 +295,28 @@ int PPropertyVector::isAllSet() const {
     for (unsigned long i = 0; i < _count; ++i)
         if (!_slot(i)->set) return 0;
     return 1;
+}
+
+[[gnu::hot]] unsigned short PPropertyVector::_putNear(unsigned short hint, const char* name, unsigned long length,
+                                                     const TQAny* copied, TQAny* taken) {
+    // Names are unique: the hinted property holding the name is the one.
+    const PProperty* near = tryAt(hint);
+    unsigned short id = near != nullptr && holdsName(near->name, name, length) ? hint : _idOf(name, length);
+    if (id == 0) {
+        if (taken == nullptr) {
+            _emplace(name, *copied);
+            return count();
+        }
+        _emplace(name);
+        id = count();
+    }
+    PProperty* property = _slot(static_cast<unsigned long>(id) - 1);
+    if (taken == nullptr) {
+        property->store(*copied);
+    } else {
+        property->value.swap(*taken);
+        property->set = 1;
+        property->changed = 1;
+    }
+    return id;
 }

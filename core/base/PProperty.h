@@ -79,6 +79,13 @@ private:
     // Stores `value` in the property of the name, adding one when none
     // holds it: one search where a search and an add made two.
     void _put(const char* name, const TQAny& value);
+    // The same for a name of `length` bytes, the property at id `hint`
+    // tried first (a reader puts the same names in the same order on every
+    // object it reads); answers the id the value went to. With `taken` the
+    // value is swapped in and the caller keeps what the property held.
+    unsigned short _putNear(unsigned short hint, const char* name, unsigned long length, const TQAny* copied,
+                            TQAny* taken);
+    unsigned short _idOf(const char* wanted, unsigned long length) const;
     // The main connector sets or adds many properties of every object a
     // retrieve reads.
     friend struct PPropertyPutKYT;

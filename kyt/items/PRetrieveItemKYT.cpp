@@ -243,7 +243,10 @@ void PRetrieveItemKYT::_run(tqCollection* ddos, long options, const TQNVPair* pa
 
 // ---------------------------------------------------------------- batches
 
-void PRetrieveItemKYT::_setLastRetrieveOption(TQDDO* ddo, long options) { putProperty(ddo, "last-retrieve-opt", TQAny(options)); }
+void PRetrieveItemKYT::_setLastRetrieveOption(TQDDO* ddo, long options) {
+    TQAny value(options);
+    putPropertyTaking(ddo, _slots.retrieveOption, value);
+}
 
 int PRetrieveItemKYT::transCollectionToHash(tqIterator* it, long options) {
     const char* fn = "PRetrieveItemKYT::transCollectionToHash";
@@ -263,7 +266,7 @@ int PRetrieveItemKYT::transCollectionToHash(tqIterator* it, long options) {
         if (ddo == nullptr) vloRaiseKYT<TQException>(5240, {kFile, fn, __LINE__});
         ++taken;
         _setLastRetrieveOption(ddo, options);
-        setLastOperation(ddo, _markFail);
+        putProperty(ddo, _slots.lastOperation, _markFail);
         TQPidKYT* pid = pidOf(ddo);
         if (PUtilCRUDKYT::isPidComplete(pid) == 0) vloRaiseKYT<TQException>(3974, {kFile, fn, __LINE__});
         const TQString type = PUtilCRUDKYT::getObjectType(pid, 0);  // complete, as just checked
@@ -356,7 +359,7 @@ void PRetrieveItemKYT::_compKeyInto(std::string& key, TQComponentTypeDefKYT* vie
     if (!latest && idLength == id.length()) key += static_cast<const char*>(versionId);
 }
 
-TQDDO* PRetrieveItemKYT::findInTree(const std::map<std::string, TQDDO*>& tree, const TQString& key) {
+TQDDO* PRetrieveItemKYT::findInTree(const KeyTree& tree, const TQString& key) {
     auto found = tree.find(std::string(static_cast<const char*>(key)));
     return found != tree.end() ? found->second : nullptr;
 }
@@ -532,7 +535,7 @@ void PRetrieveItemKYT::_extractValuesForItem(CompTypeIdRetSeq& seq, KYT::Stateme
         if (copy == nullptr) vloRaiseKYT<TQException>(3854, {kFile, fn, __LINE__});
         defs.emplace(id, std::move(copy));
     }
-    std::map<std::string, TQDDO*> created;
+    KeyTree created;
     try {
         for (size_t i = 0; i < seq.compViewIds.size(); ++i) {
             const long id = seq.compViewIds[i];

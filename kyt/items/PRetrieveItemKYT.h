@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "PLogHolderKYT.h"
@@ -99,6 +100,11 @@ private:
 class VLO_EXPORT PRetrieveItemKYT : public tqAbstractItemCRUDKYT {
 public:
     static constexpr int BATCH_SIZE = 350;
+    // DDOs by composite key. Every object a batch sends is filed in one and
+    // every row and token read looks its object up there, by keys of some
+    // thirty bytes that mostly share their first ones: hashed, not ordered
+    // (nothing walks the keys in order).
+    using KeyTree = std::unordered_map<std::string, TQDDO*>;
 
     PRetrieveItemKYT(tqDatastore* ds, PTxManagerKYT* tx);
     ~PRetrieveItemKYT() override;
@@ -133,7 +139,7 @@ protected:
     // or a token is looked up under.
     void _compKeyInto(std::string& key, TQComponentTypeDefKYT* view, const TQString& itemId, const TQString& compId,
                       const TQString& versionId);
-    TQDDO* findInTree(const std::map<std::string, TQDDO*>& tree, const TQString& key);
+    TQDDO* findInTree(const KeyTree& tree, const TQString& key);
     TQPidKYT* createPid();
     TQAny getTimestamp(void* cell, short columnType);
 
@@ -146,14 +152,14 @@ protected:
     void retrieveContentForParts(TQDDO* ddo);
 
     // Reads the current result set into the DDOs (PRetrieveItemKYT_read.cpp).
-    void readCursorSetValues(KYT::Statement& statement, std::map<std::string, TQDDO*>& createdDDOs,
+    void readCursorSetValues(KYT::Statement& statement, KeyTree& createdDDOs,
                              TQComponentTypeViewDefKYT* view, int readValues, long depth);
 private:
     // Steps of readCursorSetValues.
     struct CursorColumnTable;
     void bindCursorColumns(KYT::Statement& statement, short count, TQComponentTypeViewDefKYT* view, const char* fn,
                            CursorColumnTable& table, int& posItem, int& posComp, int& posVersion, int& posParent);
-    void attachReadRow(TQDDO*& ddo, std::unique_ptr<TQDDO>& createdDDO, std::map<std::string, TQDDO*>& created,
+    void attachReadRow(TQDDO*& ddo, std::unique_ptr<TQDDO>& createdDDO, KeyTree& created,
                        TQComponentTypeViewDefKYT* view, const TQString& parentCompId, long depth, bool folded,
                        const TQAny& checkOutUser, const TQAny& checkOutTime);
     struct CursorRead;
@@ -180,7 +186,7 @@ private:
 
 protected:
     void clearChildComponentsOfRootDDO(TQDDO* root, TQComponentTypeDefKYT* rootView);
-    int addDDOToParentDDO(TQDDO* child, std::map<std::string, TQDDO*>& tree, const TQString& parentKey,
+    int addDDOToParentDDO(TQDDO* child, KeyTree& tree, const TQString& parentKey,
                           TQComponentTypeViewDefKYT* view);
     TQChildCollection* createChildCollection(TQDDO* parent, const TQString& viewName, unsigned short dataId);
     static int isReferenceMember(long groupMemberId);
@@ -215,7 +221,7 @@ protected:
     // of each, and the DDOs by composite key (the first of a key wins).
     std::vector<std::string> _keys;
     std::map<std::string, std::vector<TQDDO*>> _byView;
-    std::map<std::string, TQDDO*> _keyTree;
+    KeyTree _keyTree;
     // The last key _keyTree was asked for, its room kept for the next.
     std::string _lookupKey;
     KYT::ResultSet* _resultSet = nullptr;
@@ -245,6 +251,20 @@ protected:
     TQString _aclName;
     const TQAny _markFail = lastOperationMark("RETRIEVE", "FAIL");
     const TQAny _markSuccess = lastOperationMark("RETRIEVE", "SUCCESS");
+    // The properties every object read gets, each found where the last
+    // object had it.
+    struct {
+        PutSlot retrieveOption{"last-retrieve-opt"};
+        PutSlot lastOperation{"last_operation"};
+        PutSlot semanticType{"semantic-type"};
+        PutSlot itemType{"item-type"};
+        PutSlot createTS{"SYSROOTATTRS.CREATETS"};
+        PutSlot lastChangedTS{"SYSROOTATTRS.LASTCHANGEDTS"};
+        PutSlot createUserId{"SYSROOTATTRS.CREATEUSERID"};
+        PutSlot lastChangedUserId{"SYSROOTATTRS.LASTCHANGEDUSERID"};
+        PutSlot checkOutUser{"Checked_Out_UserID"};
+        PutSlot checkOutTime{"Checked_Out_TS"};
+    } _slots;
 
 private:
     friend struct PRetrieveItemTestAccess;

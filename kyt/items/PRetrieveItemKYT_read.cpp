@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <string_view>
 
 #include "KYTDateTime.h"
 #include "KYTResultSet.h"
@@ -177,7 +178,8 @@ TQString PRetrieveItemKYT::getAttributeName(const char* columnName) {
 
 void PRetrieveItemKYT::setItemTypeProperty(TQDDO* ddo, short semanticType) {
     const unsigned short value = semanticType == 1 || semanticType == 2 ? static_cast<unsigned short>(semanticType) : 4;
-    putProperty(ddo, "item-type", TQAny(value));
+    TQAny made(value);
+    putPropertyTaking(ddo, _slots.itemType, made);
 }
 
 void PRetrieveItemKYT::clearACLNameProperty(TQDDO* ddo) { putProperty(ddo, "SYSROOTATTRS.ACLCODE", TQAny(TQString(""))); }
@@ -284,16 +286,20 @@ enum SystemColumn {
     kCreateUserId, kLastChangedUserId
 };
 
+// Every column of every result set is told here once: the names are
+// compared as views, most of them passed over on their length alone.
 SystemColumn systemColumnOf(const TQString& name) {
-    static const char* const ignored[] = {"COMPCLUSTERID", "PARENTCOMPID", "COMPKEY", "PARENTCOMPKEY", "EXPIRATIONDATE"};
-    for (const char* n : ignored)
-        if (name == n) return kIgnored;
-    static const std::pair<const char*, SystemColumn> named[] = {
+    const std::string_view text(name.GetString());
+    static constexpr std::string_view ignored[] = {"COMPCLUSTERID", "PARENTCOMPID", "COMPKEY", "PARENTCOMPKEY",
+                                                   "EXPIRATIONDATE"};
+    for (std::string_view n : ignored)
+        if (text == n) return kIgnored;
+    static constexpr std::pair<std::string_view, SystemColumn> named[] = {
         {"ITEMID", kItemId},           {"VERSIONID", kVersionId}, {"COMPONENTID", kComponentId},
         {"SEMANTICTYPE", kSemanticType}, {"ACLCODE", kAclCode},     {"LASTCHANGEDTS", kLastChangedTS},
         {"CREATETS", kCreateTS},       {"CREATEUSERID", kCreateUserId}, {"LASTCHANGEDUSERID", kLastChangedUserId}};
     for (const auto& [n, code] : named)
-        if (name == n) return code;
+        if (text == n) return code;
     return kNotSystem;
 }
 
@@ -330,7 +336,8 @@ void PRetrieveItemKYT::_setSystemColumn(int code, TQDDO* ddo, void* cellPtr, sho
         break;
     case kSemanticType: {
         const short st = column->type == KYT::DT_LONG ? static_cast<short>(column->l) : column->s;
-        putProperty(ddo, "semantic-type", TQAny(static_cast<long>(st)));
+        TQAny value(static_cast<long>(st));
+        putPropertyTaking(ddo, _slots.semanticType, value);
         setItemTypeProperty(ddo, st);
         break;
     }
@@ -353,13 +360,13 @@ void PRetrieveItemKYT::_setSystemColumn(int code, TQDDO* ddo, void* cellPtr, sho
         break;
     case kLastChangedTS:
     case kCreateTS: {
-        const TQAny ts = getTimestamp(column->cell(), columnType);
+        TQAny ts = getTimestamp(column->cell(), columnType);
         if (ts.isNull()) break;
         // Every row brings both: the value read is the one the property
         // holds, put as the setters put it without a time stamp and a value
         // made again from it.
         if (ddo != nullptr && ts.typeCode() == TQAny::tc_timestamp)
-            putProperty(ddo, code == kCreateTS ? "SYSROOTATTRS.CREATETS" : "SYSROOTATTRS.LASTCHANGEDTS", ts);
+            putPropertyTaking(ddo, code == kCreateTS ? _slots.createTS : _slots.lastChangedTS, ts);
         else if (code == kCreateTS) setCreateTSPropertyInDDO(ddo, static_cast<TQTimestamp>(ts));
         else setLastChangedTSPropertyInDDO(ddo, static_cast<TQTimestamp>(ts));
         break;
@@ -378,8 +385,7 @@ void PRetrieveItemKYT::_setSystemColumn(int code, TQDDO* ddo, void* cellPtr, sho
             column->heldValue = TQAny(column->heldText);
             column->textHeld = true;
         }
-        putProperty(ddo, code == kCreateUserId ? "SYSROOTATTRS.CREATEUSERID" : "SYSROOTATTRS.LASTCHANGEDUSERID",
-                    column->heldValue);
+        putProperty(ddo, code == kCreateUserId ? _slots.createUserId : _slots.lastChangedUserId, column->heldValue);
         break;
     }
     default: break;
@@ -658,7 +664,7 @@ TQChildCollection* PRetrieveItemKYT::createChildCollection(TQDDO* parent, const 
     return coll;
 }
 
-int PRetrieveItemKYT::addDDOToParentDDO(TQDDO* child, std::map<std::string, TQDDO*>& tree, const TQString& parentKey,
+int PRetrieveItemKYT::addDDOToParentDDO(TQDDO* child, KeyTree& tree, const TQString& parentKey,
                                         TQComponentTypeViewDefKYT* view) {
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" + PRetrieveItemKYT::addDDOToParentDDO");
     TQDDO* parent = findInTree(tree, parentKey);
@@ -770,7 +776,7 @@ void PRetrieveItemKYT::bindCursorColumns(KYT::Statement& statement, short count,
 
 // Hangs a newly made component under its parent, or drops it when the parent
 // is not there, and settles the row's DDO once its values are in.
-void PRetrieveItemKYT::attachReadRow(TQDDO*& ddo, std::unique_ptr<TQDDO>& createdDDO, std::map<std::string, TQDDO*>& created,
+void PRetrieveItemKYT::attachReadRow(TQDDO*& ddo, std::unique_ptr<TQDDO>& createdDDO, KeyTree& created,
                                      TQComponentTypeViewDefKYT* view, const TQString& parentCompId, long depth, bool folded,
                                      const TQAny& checkOutUser, const TQAny& checkOutTime) {
     if (createdDDO != nullptr) {
@@ -792,8 +798,8 @@ void PRetrieveItemKYT::attachReadRow(TQDDO*& ddo, std::unique_ptr<TQDDO>& create
     }
     if (ddo != nullptr) {
         if (!(_options.isFed() == 1 && folded)) {
-            putProperty(ddo, "Checked_Out_UserID", checkOutUser);
-            putProperty(ddo, "Checked_Out_TS", checkOutTime);
+            putProperty(ddo, _slots.checkOutUser, checkOutUser);
+            putProperty(ddo, _slots.checkOutTime, checkOutTime);
         }
         ddo->resetDataChanged();
         ddo->resetDataPropertyChanged();
@@ -856,7 +862,7 @@ TQDDO* PRetrieveItemKYT::_rowDDO(CursorRead& read, const TQString& itemId, const
             if (view->hasSubEntities()) read.childNames.reset(view->listSubEntityNames(112, read.childCount));
         }
         _clearRootChildren(ddo, read.childNames.get(), read.childCount);
-        setLastOperation(ddo, _markSuccess);
+        putProperty(ddo, _slots.lastOperation, _markSuccess);
     } else if (_options.isFed() != 0) {
         std::unique_ptr<tqEntityDef> parentView(view->retrieveParent());
         ddo = findInTree(_keyTree, formCompKey(dynamic_cast<TQComponentTypeDefKYT*>(parentView.get()), itemId,
@@ -868,7 +874,7 @@ TQDDO* PRetrieveItemKYT::_rowDDO(CursorRead& read, const TQString& itemId, const
     } else {
         createdDDO.reset(sessionOfKYT(*_ds).ops().createChildDDO(read.itemView, view));
         ddo = createdDDO.get();
-        setLastOperation(ddo, _markSuccess);
+        putProperty(ddo, _slots.lastOperation, _markSuccess);
     }
     auto* own = retrievecasts::pidOf(ddo->getPidObject());
     std::unique_ptr<TQPidKYT> made;
@@ -1056,7 +1062,7 @@ void PRetrieveItemKYT::_readRowColumns(CursorRead& read, TQDDO* ddo, std::vector
     read.firstRow = false;
 }
 
-void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<std::string, TQDDO*>& created,
+void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, KeyTree& created,
                                            TQComponentTypeViewDefKYT* view, int readValues, long depth) {
     const char* fn = "PRetrieveItemKYT::readCursorSetValues";
     KYT::ResultSet& rs = *_resultSet;

@@ -200,6 +200,10 @@ struct PPropertyPutKYT {
                type == typeid(TQImageKYT) || type == typeid(TQStreamKYT) || type == typeid(TQVideoStreamKYT);
     }
     static void put(TQDDO& ddo, const char* name, const TQAny& value) { ddo._properties._put(name, value); }
+    static unsigned short putNear(TQDDO& ddo, unsigned short hint, const char* name, unsigned long length,
+                                  const TQAny* copied, TQAny* taken) {
+        return ddo._properties._putNear(hint, name, length, copied, taken);
+    }
     static PProperty* find(TQDDO& ddo, const char* name) { return ddo._properties.find(name); }
 };
 
@@ -211,6 +215,20 @@ void tqAbstractItemCRUDKYT::putProperty(TQDDO* ddo, const char* name, const TQAn
     const unsigned short id = ddo->propertyId(name);
     if (id > 0) ddo->setProperty(id, value);
     else ddo->addProperty(name, value);
+}
+
+void tqAbstractItemCRUDKYT::putProperty(TQDDO* ddo, PutSlot& slot, const TQAny& value) {
+    if (PPropertyPutKYT::plain(*ddo))
+        slot.hint = PPropertyPutKYT::putNear(*ddo, slot.hint, slot.name, slot.length, &value, nullptr);
+    else
+        putProperty(ddo, slot.name, value);
+}
+
+void tqAbstractItemCRUDKYT::putPropertyTaking(TQDDO* ddo, PutSlot& slot, TQAny& value) {
+    if (PPropertyPutKYT::plain(*ddo))
+        slot.hint = PPropertyPutKYT::putNear(*ddo, slot.hint, slot.name, slot.length, nullptr, &value);
+    else
+        putProperty(ddo, slot.name, value);
 }
 
 const TQAny* tqAbstractItemCRUDKYT::heldProperty(TQDDO* ddo, const char* name) {

@@ -87,6 +87,19 @@ protected:
 
     // Replaces the property's value, or adds it.
     static void putProperty(TQDDO* ddo, const char* name, const TQAny& value);
+    // A property a worker puts on every object it reads or marks: its name
+    // measured once, and the id it had on the last object, which the next
+    // object of the same shape holds it at (only a place to look first).
+    struct PutSlot {
+        explicit PutSlot(const char* text) : name(text), length(__builtin_strlen(text)) {}
+        const char* name;
+        unsigned long length;
+        unsigned short hint = 0;
+    };
+    // putProperty through a slot; the second swaps `value` in, leaving it
+    // what the property held.
+    static void putProperty(TQDDO* ddo, PutSlot& slot, const TQAny& value);
+    static void putPropertyTaking(TQDDO* ddo, PutSlot& slot, TQAny& value);
 
     TQDatastoreKYT* _ds;
     TQDatastoreDefKYT* _dsDef;

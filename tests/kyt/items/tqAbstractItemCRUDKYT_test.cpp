@@ -129,6 +129,8 @@ struct Exposed : tqAbstractItemCRUDKYT {
     using tqAbstractItemCRUDKYT::isSystemAttribute;
     using tqAbstractItemCRUDKYT::putACLName;
     using tqAbstractItemCRUDKYT::putProperty;
+    using tqAbstractItemCRUDKYT::putPropertyTaking;
+    using tqAbstractItemCRUDKYT::PutSlot;
     using tqAbstractItemCRUDKYT::setACLNameInDDO;
     using tqAbstractItemCRUDKYT::setPidInDDO;
 };
@@ -218,6 +220,42 @@ TEST(ItemCRUDBase, PutPropertyReplacesWhatTheObjectsSearchFinds) {
     Exposed::putProperty(&own, "owner", TQAny(TQString("third")));
     EXPECT_EQ(own.propertyCount(), 3);
     EXPECT_EQ(static_cast<TQString>(own.getPropertyByName("Owner")), TQString("third"));
+}
+
+// A slot tries the id its name had on the last object; on an object of
+// another shape that id holds another property, which stays as it is, and
+// the name is searched for or added.
+TEST(ItemCRUDBase, ASlotPutsUnderItsNameWhateverTheLastObjectHeld) {
+    Exposed::PutSlot slot("SYSROOTATTRS.CREATEUSERID");
+    TQDDO first, other, empty;
+    first.addProperty("item-type", TQAny(static_cast<unsigned short>(4)));
+    Exposed::putProperty(&first, slot, TQAny(TQString("clerk")));
+    Exposed::putProperty(&first, slot, TQAny(TQString("auditor")));
+    EXPECT_EQ(first.propertyCount(), 2);
+    EXPECT_EQ(static_cast<TQString>(first.getProperty(2)), TQString("auditor"));
+
+    other.addProperty("semantic-type", TQAny(1L));
+    other.addProperty("last_operation", TQAny(TQString("kept")));
+    other.addProperty("SYSROOTATTRS.CREATEUSERID", TQAny(TQString("before")));
+    other.resetPropertyChanged();
+    Exposed::putProperty(&other, slot, TQAny(TQString("after")));
+    EXPECT_EQ(other.propertyCount(), 3);
+    EXPECT_EQ(static_cast<TQString>(other.getProperty(2)), TQString("kept"));
+    EXPECT_EQ(static_cast<TQString>(other.getProperty(3)), TQString("after"));
+    EXPECT_EQ(other.isPropertyChanged(2), 0);
+    EXPECT_EQ(other.isPropertyChanged(3), 1);
+
+    // Taken: the object holds the value made, the caller what it held.
+    TQAny made(TQString("taken"));
+    Exposed::putPropertyTaking(&empty, slot, made);
+    EXPECT_EQ(empty.propertyCount(), 1);
+    EXPECT_EQ(static_cast<TQString>(empty.getPropertyByName("SYSROOTATTRS.CREATEUSERID")), TQString("taken"));
+    EXPECT_EQ(empty.isPropertySet(1), 1);
+    EXPECT_TRUE(made.isNull());
+    TQAny again(TQString("again"));
+    Exposed::putPropertyTaking(&empty, slot, again);
+    EXPECT_EQ(static_cast<TQString>(again), TQString("taken"));
+    EXPECT_EQ(static_cast<TQString>(empty.getProperty(1)), TQString("again"));
 }
 
 TEST(ItemCRUDBase, SystemAttributeNamesAreExact) {
