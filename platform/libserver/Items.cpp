@@ -1045,10 +1045,18 @@ void getItem(Call& call) {
     }
     const auto byId = [](const RowOf& a, const RowOf& b) { return a.first < b.first; };
     if (!std::is_sorted(rowOf.begin(), rowOf.end(), byId)) std::stable_sort(rowOf.begin(), rowOf.end(), byId);
-    const auto rowFor = [&rowOf](const std::string& id) -> const std::vector<Value>* {
+    // A view's ids mostly come in the rows' order: the row after the last
+    // one found is tried first, unless its id is that one's (the first row
+    // of an id is the one found).
+    size_t after = 0;
+    const auto rowFor = [&rowOf, &after](const std::string& id) -> const std::vector<Value>* {
+        if (after < rowOf.size() && rowOf[after].first == id && (after == 0 || rowOf[after - 1].first != id))
+            return rowOf[after++].second;
         const auto found = std::lower_bound(rowOf.begin(), rowOf.end(), std::string_view(id),
                                             [](const RowOf& r, std::string_view key) { return r.first < key; });
-        return found != rowOf.end() && found->first == id ? found->second : nullptr;
+        if (found == rowOf.end() || found->first != id) return nullptr;
+        after = static_cast<size_t>(found - rowOf.begin()) + 1;
+        return found->second;
     };
     if (!aclsAllowed(call, asked, acls, kPrivItemRead)) return;
     BlockWriter reply;
@@ -1082,6 +1090,7 @@ void getItem(Call& call) {
     for (const RequestedView& v : views) {
         std::vector<const std::vector<Value>*> resources;
         resources.reserve(v.itemIds.size());
+        after = 0;
         for (const std::string& id : v.itemIds) {
             const std::vector<Value>* found = rowFor(id);
             if (found != nullptr && (*found)[4].kind != Value::null) resources.push_back(found);
@@ -1120,9 +1129,10 @@ void getItem(Call& call) {
         }
     }
     // Each item in the version asked for, the latest for none.
-    auto versionsOf = [&rowFor](const RequestedView& v) {
+    auto versionsOf = [&rowFor, &after](const RequestedView& v) {
         std::vector<int16_t> versions;
         versions.reserve(v.itemIds.size());
+        after = 0;
         for (size_t i = 0; i < v.itemIds.size(); ++i) {
             const int16_t sent = i < v.versions.size() ? v.versions[i] : 0;
             if (sent > 0) {
