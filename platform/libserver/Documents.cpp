@@ -522,14 +522,19 @@ void docToc(Call& call) {
         while (at < rows.size() && rows[at][0].s == ids[d]) ++at;
         runs[d] = {from, at};
     }
+    // A run mostly comes in its numbers' order already (a document of one
+    // part always): sorted as it is, it is not sorted again, which took a
+    // buffer of the heap for every document.
+    const auto byNumber = [](const std::vector<Value>& a, const std::vector<Value>& b) {
+        const bool aNull = a[6].kind == Value::null, bNull = b[6].kind == Value::null;
+        if (aNull || bNull) return aNull && !bNull;
+        return a[6].i < b[6].i;
+    };
     if (sortedHere)
-        for (const auto& [from, to] : runs)
-            std::stable_sort(rows.begin() + static_cast<std::ptrdiff_t>(from), rows.begin() + static_cast<std::ptrdiff_t>(to),
-                             [](const std::vector<Value>& a, const std::vector<Value>& b) {
-                                 const bool aNull = a[6].kind == Value::null, bNull = b[6].kind == Value::null;
-                                 if (aNull || bNull) return aNull && !bNull;
-                                 return a[6].i < b[6].i;
-                             });
+        for (const auto& [from, to] : runs) {
+            const auto first = rows.begin() + static_cast<std::ptrdiff_t>(from), last = rows.begin() + static_cast<std::ptrdiff_t>(to);
+            if (!std::is_sorted(first, last, byNumber)) std::stable_sort(first, last, byNumber);
+        }
     BlockWriter reply;
     for (size_t n = 0; n < asked.size(); ++n) {
         const std::string& docId = *asked[n];
