@@ -453,65 +453,95 @@ void writeDoc(Call& call, int operation) {
     answerCodes(call, kOk);
 }
 
+// The ids of the thread's last table of contents, taken whole by the next
+// and given back with the room of their texts; a list of some thousands
+// is not kept.
+struct KeptTocIds;
+struct KeptIds {
+    KeptIds() { ids.swap(threadRoom<std::vector<std::string>, KeptTocIds>()); }
+    ~KeptIds() {
+        if (ids.size() <= 1024) ids.swap(threadRoom<std::vector<std::string>, KeptTocIds>());
+    }
+    KeptIds(const KeptIds&) = delete;
+    KeptIds& operator=(const KeptIds&) = delete;
+    std::vector<std::string> ids;
+};
+
 void docToc(Call& call) {
     const CatalogueReads reads(call);
     if (!allowed(call, kPrivItemRead)) return;
     std::vector<Element> elements = requestElements(call, 11);
-    // The documents asked for, each with its version beside it.
-    std::vector<std::string> asked;
+    // The documents asked for, each with its version beside it, their ids
+    // where the request's elements hold them (up to the first zero byte):
+    // a copy of each, and another of each for the ids in order, took two
+    // blocks of the heap a document.
+    std::vector<const std::string*> asked;
     std::vector<int32_t> versions;
+    asked.reserve(elements.size() / 5);
+    versions.reserve(elements.size() / 5);
     for (size_t i = 0; i + 4 < elements.size(); i += 5) {
         if (elements[i].id != element::kRequestStructure || elements[i + 3].id != element::kItemId || elements[i + 4].id != element::kVersion)
             throw tabracli::ProcedureError{-99999, "22000", "bad table-of-contents request layout"};
         versions.push_back(elements[i + 4].asShort());
-        // Up to its first zero byte, moved out of the element read once.
         std::string& id = elements[i + 3].value;
         const size_t zero = id.find('\0');
         if (zero != std::string::npos) id.resize(zero);
-        asked.push_back(std::move(id));
+        asked.push_back(&id);
     }
-    keepElementRoom(std::move(elements));
-    if (!itemsAllowed(call, asked, kPrivItemRead)) return;
+    // The documents asked, each once, in the order of their ids, written
+    // over the texts of the thread's last listing: the parts come back in
+    // runs, one a document in that order, and each document's run is found
+    // by its place among them, not copied into a map of its own. The same
+    // ids as asked, each once, answer the same access check.
+    KeptIds distinct;
+    std::vector<std::string>& ids = distinct.ids;
+    ids.resize(asked.size());
+    for (size_t n = 0; n < asked.size(); ++n) ids[n].assign(*asked[n]);
+    // A block's ids mostly come in their order already.
+    if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (!itemsAllowed(call, ids, kPrivItemRead)) {
+        keepElementRoom(std::move(elements));
+        return;
+    }
     // The parts of every document, each document's in the order of their
     // numbers. On SQLite each document's parts are put in that order here:
     // a sort of the whole statement copied every row of every document
     // once more (no number sorts first there, as SQLite sorts it).
-    // The documents asked, each once, in the order of their ids: the
-    // parts come back in runs, one a document in that order, and each
-    // document's run is found by its place among them, not copied into a
-    // map of its own.
-    std::vector<std::string> distinct = asked;
-    std::sort(distinct.begin(), distinct.end());
-    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     const bool sortedHere = dialectOf(call) != Dialect::postgres;
     // Read into the rows of the thread's last listing, their room kept.
     KeptRows<struct KeptTocRows> held;
     static const std::string kRead =
         "SELECT DOCITEMID, ITEMTYPEID, COMPTYPEID, PARTITEMID, COMPONENTID, VERSIONID, PARTNUMBER FROM LS_PART WHERE DOCITEMID IN (";
     static const std::string kNone, kByNumber = " ORDER BY PARTNUMBER";
-    queryItemsInto(call, kRead, distinct, sortedHere ? kNone : kByNumber, held.rows);
+    queryItemsInto(call, kRead, ids, sortedHere ? kNone : kByNumber, held.rows);
     std::vector<std::vector<Value>>& rows = held.rows;
-    std::vector<std::pair<size_t, size_t>> runs(distinct.size());
-    for (size_t d = 0, at = 0; d < distinct.size(); ++d) {
+    std::vector<std::pair<size_t, size_t>> runs(ids.size());
+    for (size_t d = 0, at = 0; d < ids.size(); ++d) {
         const size_t from = at;
-        while (at < rows.size() && rows[at][0].s == distinct[d]) ++at;
+        while (at < rows.size() && rows[at][0].s == ids[d]) ++at;
         runs[d] = {from, at};
     }
+    // A run mostly comes in its numbers' order already (a document of one
+    // part always): sorted as it is, it is not sorted again, which took a
+    // buffer of the heap for every document.
+    const auto byNumber = [](const std::vector<Value>& a, const std::vector<Value>& b) {
+        const bool aNull = a[6].kind == Value::null, bNull = b[6].kind == Value::null;
+        if (aNull || bNull) return aNull && !bNull;
+        return a[6].i < b[6].i;
+    };
     if (sortedHere)
-        for (const auto& [from, to] : runs)
-            std::stable_sort(rows.begin() + static_cast<std::ptrdiff_t>(from), rows.begin() + static_cast<std::ptrdiff_t>(to),
-                             [](const std::vector<Value>& a, const std::vector<Value>& b) {
-                                 const bool aNull = a[6].kind == Value::null, bNull = b[6].kind == Value::null;
-                                 if (aNull || bNull) return aNull && !bNull;
-                                 return a[6].i < b[6].i;
-                             });
+        for (const auto& [from, to] : runs) {
+            const auto first = rows.begin() + static_cast<std::ptrdiff_t>(from), last = rows.begin() + static_cast<std::ptrdiff_t>(to);
+            if (!std::is_sorted(first, last, byNumber)) std::stable_sort(first, last, byNumber);
+        }
     BlockWriter reply;
     for (size_t n = 0; n < asked.size(); ++n) {
-        const std::string& docId = asked[n];
+        const std::string& docId = *asked[n];
         const int32_t version = versions[n];
-        const auto found = std::lower_bound(distinct.begin(), distinct.end(), docId);
-        const auto [from, to] = found != distinct.end() && *found == docId ? runs[static_cast<size_t>(found - distinct.begin())]
-                                                                           : std::pair<size_t, size_t>(0, 0);
+        const auto found = std::lower_bound(ids.begin(), ids.end(), docId);
+        const auto [from, to] = found != ids.end() && *found == docId ? runs[static_cast<size_t>(found - ids.begin())]
+                                                                     : std::pair<size_t, size_t>(0, 0);
         const std::span<const std::vector<Value>> parts(rows.data() + from, to - from);
         reply.longValue(element::kRequestStructure, element::kRetrieveStructure)
             .text(element::kItemId, docId)
@@ -527,6 +557,7 @@ void docToc(Call& call) {
             reply.longValue(element::kPartNumber, static_cast<int32_t>(p[6].i));
         }
     }
+    keepElementRoom(std::move(elements));
     answerBlock(call, 11, reply);
     answerCodes(call, kOk);
 }

@@ -716,14 +716,38 @@ struct RequestedView {
     std::vector<int16_t> versions;   // as sent: 0 for the latest
 };
 
-std::vector<RequestedView> decodeGetItem(Call& call) {
+// The views of the thread's last get-item, taken whole by the next and
+// given back with the room of their ids' texts; a request of some
+// thousands of items is not kept.
+struct KeptGetItemViews;
+struct KeptViews {
+    KeptViews() { swap(); }
+    ~KeptViews() {
+        size_t items = 0;
+        for (const RequestedView& v : views) items += v.itemIds.size();
+        if (items <= 1024) swap();
+    }
+    KeptViews(const KeptViews&) = delete;
+    KeptViews& operator=(const KeptViews&) = delete;
+    void swap() {
+        auto& room = threadRoom<std::pair<std::vector<RequestedView>, std::string>, KeptGetItemViews>();
+        views.swap(room.first);
+        compId.swap(room.second);
+    }
+    std::vector<RequestedView> views;
+    std::string compId;   // read and let go: one room serves every item's
+};
+
+// The views of the request, written over `held`'s.
+void decodeGetItem(Call& call, KeptViews& held) {
     // Read where the call holds it, each id copied once, into its place in
-    // the view: a list of the elements made a text of each id and compared
-    // each element's header apart.
+    // the view, over the text the thread's last request had there: a list
+    // of the elements made a text of each id and compared each element's
+    // header apart.
     const RequestParts block(call, 10);
     std::string error;
     BlockStream r(block.clob, block.blob, error);
-    std::vector<RequestedView> views;
+    std::vector<RequestedView>& views = held.views;
     std::string release;
     int16_t rm = 0, coll = 0;
     // A block that does not hold together is refused as such, whatever
@@ -735,8 +759,13 @@ std::vector<RequestedView> decodeGetItem(Call& call) {
     if (!r.t(element::kRelease, release) || !r.s(element::kRMCode, rm) || !r.s(element::kCollCode, coll)) throw bad();
     int32_t flags = 0;
     if (r.at(element::kRetrievalFlags) && !r.l(element::kRetrievalFlags, flags)) throw bad();
+    size_t used = 0;
     while (!r.finished()) {
-        RequestedView v;
+        if (used == views.size()) views.emplace_back();
+        RequestedView& v = views[used++];
+        v.itemTypeViewId = 0;
+        v.compViewId = 0;
+        v.versions.clear();
         int32_t again = 0;
         int16_t child = 0, projections = 0, count = 0;
         if (!r.l(element::kViewItemTypeViewId, v.itemTypeViewId) || !r.l(element::kComponentTypeId, v.compViewId) || !r.l(element::kCompViewId, again) || !r.s(element::kNotRootView, child) ||
@@ -750,27 +779,23 @@ std::vector<RequestedView> decodeGetItem(Call& call) {
                 if (!r.l(element::kAttributeId, attr) || !r.l(element::kCompositeAttrId, group)) throw bad();
         }
         if (!r.s(element::kNumOfItems, count)) throw bad();
-        if (count > 0) {
-            v.itemIds.reserve(static_cast<size_t>(count));
-            v.versions.reserve(static_cast<size_t>(count));
-        }
-        // Read and let go: one room serves every item's.
-        std::string compId;
-        for (int16_t i = 0; i < count; ++i) {
+        const size_t items = count > 0 ? static_cast<size_t>(count) : 0;
+        v.itemIds.resize(items);
+        v.versions.reserve(items);
+        for (size_t i = 0; i < items; ++i) {
             int32_t marker = 0;
             int16_t version = 0, levelTwo = 0, request = 0;
-            std::string& itemId = v.itemIds.emplace_back();
+            std::string& itemId = v.itemIds[i];
             if (!r.l(element::kRequestStructure, marker) || !r.s(element::kVersion, version) || !r.t(element::kItemId, itemId) ||
-                !r.t(element::kCompId, compId) || !r.s(element::kLevelTwoCount, levelTwo) || !r.s(element::kItemRequest, request))
+                !r.t(element::kCompId, held.compId) || !r.s(element::kLevelTwoCount, levelTwo) || !r.s(element::kItemRequest, request))
                 throw bad();
             const size_t zero = itemId.find('\0');
             if (zero != std::string::npos) itemId.resize(zero);
             v.versions.push_back(version);
         }
-        views.push_back(std::move(v));
     }
+    views.resize(used);
     if (!r.holdsTogether()) refuseBlock(call, r.fault());
-    return views;
 }
 
 // SQL/CLI type of a declared column type.
@@ -989,7 +1014,9 @@ void getItem(Call& call) {
     // their parts) ask the same of the catalogue, call after call.
     const CatalogueReads reads(call);
     if (!allowed(call, kPrivItemRead)) return;
-    const std::vector<RequestedView> views = decodeGetItem(call);
+    KeptViews request;
+    decodeGetItem(call, request);
+    const std::vector<RequestedView>& views = request.views;
     const long level = static_cast<long>(call.param(13).integer());
     if (call.param(12).integer() != static_cast<long long>(views.size()))
         throw tabracli::ProcedureError{-99999, "22000", "parameter 12 does not count the views"};
@@ -1018,10 +1045,18 @@ void getItem(Call& call) {
     }
     const auto byId = [](const RowOf& a, const RowOf& b) { return a.first < b.first; };
     if (!std::is_sorted(rowOf.begin(), rowOf.end(), byId)) std::stable_sort(rowOf.begin(), rowOf.end(), byId);
-    const auto rowFor = [&rowOf](const std::string& id) -> const std::vector<Value>* {
+    // A view's ids mostly come in the rows' order: the row after the last
+    // one found is tried first, unless its id is that one's (the first row
+    // of an id is the one found).
+    size_t after = 0;
+    const auto rowFor = [&rowOf, &after](const std::string& id) -> const std::vector<Value>* {
+        if (after < rowOf.size() && rowOf[after].first == id && (after == 0 || rowOf[after - 1].first != id))
+            return rowOf[after++].second;
         const auto found = std::lower_bound(rowOf.begin(), rowOf.end(), std::string_view(id),
                                             [](const RowOf& r, std::string_view key) { return r.first < key; });
-        return found != rowOf.end() && found->first == id ? found->second : nullptr;
+        if (found == rowOf.end() || found->first != id) return nullptr;
+        after = static_cast<size_t>(found - rowOf.begin()) + 1;
+        return found->second;
     };
     if (!aclsAllowed(call, asked, acls, kPrivItemRead)) return;
     BlockWriter reply;
@@ -1055,6 +1090,7 @@ void getItem(Call& call) {
     for (const RequestedView& v : views) {
         std::vector<const std::vector<Value>*> resources;
         resources.reserve(v.itemIds.size());
+        after = 0;
         for (const std::string& id : v.itemIds) {
             const std::vector<Value>* found = rowFor(id);
             if (found != nullptr && (*found)[4].kind != Value::null) resources.push_back(found);
@@ -1093,9 +1129,10 @@ void getItem(Call& call) {
         }
     }
     // Each item in the version asked for, the latest for none.
-    auto versionsOf = [&rowFor](const RequestedView& v) {
+    auto versionsOf = [&rowFor, &after](const RequestedView& v) {
         std::vector<int16_t> versions;
         versions.reserve(v.itemIds.size());
+        after = 0;
         for (size_t i = 0; i < v.itemIds.size(); ++i) {
             const int16_t sent = i < v.versions.size() ? v.versions[i] : 0;
             if (sent > 0) {

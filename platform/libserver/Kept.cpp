@@ -2,8 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -391,11 +393,22 @@ bool transactionUnwritten(Call& call) {
 
 bool grantedBefore(Call& call, const std::string& user, const std::vector<std::string>& itemIds, long privilege) {
     Kept* k = kept(call);
-    if (k == nullptr || itemIds.empty() || k->grantedItems.empty() || k->grantedPrivilege != privilege ||
+    if (k == nullptr || itemIds.empty() || k->grantedCount == 0 || k->grantedPrivilege != privilege ||
         k->grantedUser != user || k->db->totalChanges() != k->grantedChanges)
         return false;
-    for (const std::string& id : itemIds)
-        if (k->grantedItems.count(id) == 0) return false;
+    // The ids asked mostly come in the order of those granted: each is
+    // compared with the one after the last found before it is looked for.
+    const auto begin = k->grantedItems.begin(), end = begin + static_cast<std::ptrdiff_t>(k->grantedCount);
+    auto next = begin;
+    for (const std::string& id : itemIds) {
+        if (next != end && *next == id) {
+            ++next;
+            continue;
+        }
+        const auto found = std::lower_bound(begin, end, id);
+        if (found == end || *found != id) return false;
+        next = found + 1;
+    }
     const long long version = dataVersionOf(*k);
     return version >= 0 && version == k->grantedDataVersion;
 }
@@ -403,10 +416,19 @@ bool grantedBefore(Call& call, const std::string& user, const std::vector<std::s
 void noteGranted(Call& call, const std::string& user, const std::vector<std::string>& itemIds, long privilege) {
     Kept* k = kept(call);
     if (k == nullptr) return;
-    k->grantedItems.clear();
+    k->grantedCount = 0;
+    // A list of some thousands is not kept.
+    if (itemIds.size() > Kept::kGrantedKept) {
+        k->grantedItems = {};
+        return;
+    }
     const long long version = dataVersionOf(*k);
     if (version < 0) return;
-    k->grantedItems.insert(itemIds.begin(), itemIds.end());
+    if (k->grantedItems.size() < itemIds.size()) k->grantedItems.resize(itemIds.size());
+    for (size_t i = 0; i < itemIds.size(); ++i) k->grantedItems[i].assign(itemIds[i]);
+    const auto begin = k->grantedItems.begin(), end = begin + static_cast<std::ptrdiff_t>(itemIds.size());
+    if (!std::is_sorted(begin, end)) std::sort(begin, end);
+    k->grantedCount = itemIds.size();
     k->grantedUser = user;
     k->grantedPrivilege = privilege;
     k->grantedDataVersion = version;

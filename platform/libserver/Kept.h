@@ -46,7 +46,7 @@ struct Kept : tabracli::ConnectionState {
         pagerCounted = false;
         schemaPagerCounted = false;
         schemaDataVersion = -1;
-        grantedItems.clear();
+        grantedCount = 0;
         userDataVersion = -1;
     }
 
@@ -220,10 +220,15 @@ struct Kept : tabracli::ConnectionState {
     // nothing wrote on this connection, no other connection committed (the
     // database's data version) and no rollback undid what it saw: the calls
     // that read one block of items (the items, then their documents' tables
-    // of contents) check the same items once.
+    // of contents) check the same items once. The items are the first
+    // `grantedCount` texts of `grantedItems`, in their order; each check
+    // writes its ids over the texts of the last, in their room: a set made
+    // again at every check took two blocks of the heap for each item.
     std::string grantedUser;
     long grantedPrivilege = 0;
-    std::unordered_set<std::string> grantedItems;
+    std::vector<std::string> grantedItems;
+    size_t grantedCount = 0;
+    static constexpr size_t kGrantedKept = 1024;
     long long grantedDataVersion = -1;
     long long grantedChanges = -1;
 

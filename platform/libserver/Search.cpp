@@ -96,11 +96,9 @@ void search(Call& call) {
                       {"VERSIONID", SQL_SMALLINT, 5, 0, SQL_NULLABLE},
                       {"COMPONENTTYPEID", SQL_INTEGER, 10, 0, SQL_NULLABLE},
                       {"ITEMTYPEID", SQL_INTEGER, 10, 0, SQL_NULLABLE}};
-    result.rows.reserve(found.size());
-    for (auto& row : found) {
-        row.resize(5);
-        result.rows.push_back(std::move(row));
-    }
+    // The rows found are the rows answered, cut to their five columns.
+    for (auto& row : found) row.resize(5);
+    result.rows = std::move(found);
     call.addResultSet(std::move(result));
 }
 

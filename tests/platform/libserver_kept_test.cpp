@@ -621,6 +621,10 @@ TEST(LibraryServerKept, AGrantedCheckStandsOnlyWhileNothingCouldHaveChangedIt) {
         {"another user", [] {}, "BEA", {"A1"}, 41},
         {"another privilege", [] {}, "ADA", {"A1"}, 42},
         {"an item not checked", [] {}, "ADA", {"A1", "A3"}, 41},
+        {"a later check of other items", [&] {
+             auto call = mine.call();
+             libserver::noteGranted(call, "ADA", {"A3"}, 41);
+         }, "ADA", {"A2"}, 41},
         {"no items", [] {}, "ADA", {}, 41},
     };
     for (const Case& c : cases) {
