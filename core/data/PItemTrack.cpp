@@ -153,7 +153,7 @@ PItemTrack* _recordOf(const TQAny* element) {
 }  // namespace
 
 PItemTracker::PItemTracker(PDestroy destroyCopy)
-    : _list(new TQSequentialCollection()),
+    : _list(nullptr),
       _block(nullptr),
       _blocks(),
       _tracking(1),
@@ -248,9 +248,17 @@ void PItemTracker::_lowerCount(char action) {
     else if (action == 'r') --_removed;
 }
 
+// The list is made with the first record, or when a caller asks for it:
+// most collections that track (a document's parts read back, its child
+// components) never record one, and each was made a list and freed it.
+TQSequentialCollection& PItemTracker::_records() {
+    if (_list == nullptr) _list = new TQSequentialCollection();
+    return *_list;
+}
+
 void PItemTracker::record(void* object, const TQString& key, char action,
                           const std::function<void*()>& makeCopy) {
-    TQSequentialIterator it(*_list);
+    TQSequentialIterator it(_records());
     while (TQAny* element = it.next()) {
         PItemTrack* track = _recordOf(element);
         if (track == nullptr || track->getObject() != object) continue;
@@ -279,7 +287,7 @@ void PItemTracker::record(void* object, const TQString& key, char action,
 }
 
 void PItemTracker::forget(void* object) {
-    if (object == nullptr) return;
+    if (object == nullptr || _list == nullptr) return;
     TQSequentialIterator it(*_list);
     it.next();
     while (TQAny* element = it.at()) {
@@ -304,7 +312,7 @@ void** PItemTracker::list(char action, long& count) const {
     std::size_t found = 0;
     constexpr std::size_t kFew = 8;
     void* few[kFew];
-    if (_list->_cardinality != 0) {
+    if (_list != nullptr && _list->_cardinality != 0) {
         TQSequentialIterator it(*_list);
         while (TQAny* element = it.next()) {
             PItemTrack* track = _recordOf(element);
@@ -332,8 +340,9 @@ void** PItemTracker::list(char action, long& count) const {
 
 void PItemTracker::clear() {
     // Most trackers cleared hold no record (every collection clears its
-    // tracker as it goes): no walk is made over an empty list.
-    if (_list->_cardinality != 0) {
+    // tracker as it goes): no walk is made over an empty list, nor over
+    // one never made.
+    if (_list != nullptr && _list->_cardinality != 0) {
         TQSequentialIterator it(*_list);
         while (TQAny* element = it.next()) {
             PItemTrack* track = _recordOf(element);
@@ -344,7 +353,7 @@ void PItemTracker::clear() {
             element->setNull();
         }
     }
-    _list->removeAllElements();
+    if (_list != nullptr) _list->removeAllElements();
     _added = 0;
     _removed = 0;
     _releaseBlocks(true);
@@ -360,13 +369,13 @@ bool PItemTracker::dropAdditions() {
     // The list, and the block of cells it empties into its spare ones, are
     // asked for while the headers are on their way, not after them: the
     // three lie apart on the heap.
-    __builtin_prefetch(_list, 1);
+    if (_list != nullptr) __builtin_prefetch(_list, 1);
     const HeldBlocks blocks = heldBlocks(_blocks, _block);
     for (void* held : blocks) __builtin_prefetch(held, 1);
-    if (_list->_newest != nullptr) __builtin_prefetch(_list->_newest, 1);
+    if (_list != nullptr && _list->_newest != nullptr) __builtin_prefetch(_list->_newest, 1);
     unsigned long alive = 0;
     for (void* held : blocks) alive += static_cast<PTrackBlock*>(held)->alive;
-    if (alive != _list->cardinality()) return false;
+    if (alive != (_list != nullptr ? _list->cardinality() : 0)) return false;
     for (void* held : blocks) {
         auto* block = static_cast<PTrackBlock*>(held);
         block->alive = 0;
@@ -374,9 +383,9 @@ bool PItemTracker::dropAdditions() {
         VLO_TRACK_POISON(_roomAt(block, 0), block->capacity);
     }
     // The list's elements are the bare pointers `record` put there.
-    _list->_emptyKeepingRoom(true);
+    if (_list != nullptr) _list->_emptyKeepingRoom(true);
     _added = 0;
     return true;
 }
 
-tqCollection* PItemTracker::records() { return _list; }
+tqCollection* PItemTracker::records() { return &_records(); }

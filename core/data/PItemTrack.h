@@ -121,8 +121,9 @@ private:
     void _lowerCount(char action);
     PItemTrack* _newRecord(const TQString& key, char action, void* object);
     void _releaseBlocks(bool keepCurrent);
+    TQSequentialCollection& _records();
 
-    TQSequentialCollection* _list;
+    TQSequentialCollection* _list;   // made with the first record, or when asked for
     void* _block;   // the block new records come from, or null
     // Every block the tracker holds, oldest first, once it holds more than
     // the one in `_block`: side by side, so that a walk over them asks for

@@ -184,6 +184,23 @@ bool TQMimeTypeMgmtKYT::_mimeTypeId(const char* mimeType, long& id) {
     return true;
 }
 
+bool TQMimeTypeMgmtKYT::_mimeTypeName(long id, TQString& name) {
+    if (_worker != nullptr && isCached() != 0) {
+        _load();
+        for (unsigned long i = 0; i < _cache->size(); ++i) {
+            auto* def = static_cast<TQMimeTypeDefKYT*>((*_cache)[i]);
+            if (def->getId() != id) continue;
+            name = def->getMimeType();
+            return true;
+        }
+        return false;
+    }
+    const std::unique_ptr<TQMimeTypeDefKYT> def(retrieveMimeType(id));
+    if (def == nullptr) return false;
+    name = def->getMimeType();
+    return true;
+}
+
 TQMimeTypeDefKYT* TQMimeTypeMgmtKYT::retrieveMimeType(long id, const char* languageCode) {
     return _worker_("TQMimeTypeMgmtKYT::retrieveMimeType")->retrieveMimeType(id, languageCode);
 }

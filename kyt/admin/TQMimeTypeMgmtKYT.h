@@ -60,6 +60,10 @@ private:
     // is set on every add. False when it answers none; its errors are those
     // of retrieveMimeType.
     bool _mimeTypeId(const char* mimeType, long& id);
+    // The MIME type retrieveMimeType(id) answers, read where the table
+    // holds it: every part read names its type by id. False when it answers
+    // none; its errors are those of retrieveMimeType.
+    bool _mimeTypeName(long id, TQString& name);
     friend class PResourceMetaKYT;
 
     tqDatastore* _ds = nullptr;

@@ -1,33 +1,34 @@
 #include "PFreshRecordsKYT.h"
 
+#include <atomic>
+
+#include "TQRMInfoKYT.h"
+
 namespace {
 // The scope open on this thread, or null.
 thread_local PFreshRecordsKYT* open = nullptr;
+// The last number a scope took.
+std::atomic<unsigned long long> lastSerial{0};
 }  // namespace
 
-PFreshRecordsKYT::PFreshRecordsKYT() : _outer(open) { open = this; }
+PFreshRecordsKYT::PFreshRecordsKYT()
+    : _serial(lastSerial.fetch_add(1, std::memory_order_relaxed) + 1), _outer(open) {
+    open = this;
+}
 
 PFreshRecordsKYT::~PFreshRecordsKYT() { open = _outer; }
 
 void PFreshRecordsKYT::completed(TQRMInfoKYT* record) {
-    if (open == nullptr) return;
-    for (int i = 0; i < open->_fewCount; ++i)
-        if (open->_few[i] == record) return;
-    if (open->_fewCount < kInPlace && open->_records.empty()) {
-        open->_few[open->_fewCount++] = record;
-        return;
-    }
-    open->_records.insert(record);
+    if (open == nullptr || record == nullptr) return;
+    record->_freshIn = open->_serial;
 }
 
-void PFreshRecordsKYT::forget(TQRMInfoKYT* record) { take(record); }
+void PFreshRecordsKYT::forget(TQRMInfoKYT* record) {
+    if (record != nullptr) record->_freshIn = 0;
+}
 
 bool PFreshRecordsKYT::take(TQRMInfoKYT* record) {
-    if (open == nullptr) return false;
-    for (int i = 0; i < open->_fewCount; ++i) {
-        if (open->_few[i] != record) continue;
-        open->_few[i] = open->_few[--open->_fewCount];
-        return true;
-    }
-    return !open->_records.empty() && open->_records.erase(record) != 0;
+    if (open == nullptr || record == nullptr || record->_freshIn != open->_serial) return false;
+    record->_freshIn = 0;
+    return true;
 }

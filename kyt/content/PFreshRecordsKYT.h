@@ -7,8 +7,6 @@
 // one scope the second fill is left out. Outside a scope nothing is noted,
 // so a record looked up later (a content fetch, maybe long after) is filled
 // again as before.
-#include <unordered_set>
-
 #include "vloexport.h"
 
 class TQRMInfoKYT;
@@ -29,11 +27,10 @@ public:
     static bool take(TQRMInfoKYT* record);
 
 private:
-    // The first few records in place (a document's prepare notes one for
-    // each part): a set's node was made and freed for every part stored.
-    static constexpr int kInPlace = 4;
-    TQRMInfoKYT* _few[kInPlace] = {};
-    int _fewCount = 0;
-    std::unordered_set<TQRMInfoKYT*> _records;
+    // The record itself carries the number of the scope that noted it: a
+    // find notes one for each part of a block of fifty, and a set made and
+    // freed a node for each. Numbers are never reused, so a later scope
+    // (on any thread, at any address) takes nothing an earlier one noted.
+    unsigned long long _serial;
     PFreshRecordsKYT* _outer;
 };

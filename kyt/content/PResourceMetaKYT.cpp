@@ -90,8 +90,11 @@ TQMimeTypeMgmtKYT* PResourceMetaKYT::_mimeTypes() {
 
 const TQString& PResourceMetaKYT::heldMime() {
     if (_v.mimeType.length() == 0 && _v.mimeTypeId != -1 && _v.defined) {
-        std::unique_ptr<TQMimeTypeDefKYT> def(_mimeTypes()->retrieveMimeType(static_cast<long>(_v.mimeTypeId)));
-        if (def != nullptr) _put(_v.mimeType, def->getMimeType());
+        // Read where the MIME-type table holds it: every part read names
+        // its type by id, and a copy of the definition was made and freed
+        // for each.
+        TQString name;
+        if (_mimeTypes()->_mimeTypeName(static_cast<long>(_v.mimeTypeId), name)) _put(_v.mimeType, name);
     }
     return _v.mimeType;
 }

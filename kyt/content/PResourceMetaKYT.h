@@ -46,6 +46,7 @@ public:
     int getPartNumber() const { return _v.partNumber; }
     void setToken(TQString token) { _put(_v.token, token); }
     TQString getToken() const { return _v.token; }
+    const TQString& heldToken() const { return _v.token; }
     void setTokenFlag(short flag) { _v.tokenFlag = flag; }
     short getTokenFlag() const { return _v.tokenFlag; }
     void setLanCacheFlags(short flags) { _v.lanCacheFlags = flags; }

@@ -249,7 +249,8 @@ TQRMInfoKYT* TQLobKYT::getORCreateRMInfo(int rmCode, int collCode) {
             record->setServlet(static_cast<char*>(http->getAccessData()));
         }
         // The record's token is its own text, never null.
-        if (record->getToken()[0] == '\0') record->setToken(static_cast<char*>(_resourceMeta->getToken()));
+        if (record->getToken()[0] == '\0')
+            record->setToken(const_cast<char*>(_resourceMeta->heldToken().GetString()));
         return record;
     });
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PFreshRecordsKYT.h"
+#include "PKeptRooms.h"
 #include "PThrow.h"
 #include "TQRMInfoKYT.h"
 
@@ -46,9 +47,11 @@ struct RecordLists final : PVector {
 
     RecordLists() : PVector(10) {}
 
-    // Made whole on the heap: the vector's own rooms are of its own size.
-    static void* operator new(size_t bytes) { return ::operator new(bytes); }
-    static void operator delete(void* room, size_t bytes) noexcept { ::operator delete(room, bytes); }
+    // Made whole in a room of its own size, which a thread keeps from the
+    // set it freed last: every part has a set, made and freed with it (the
+    // vector's own rooms are of the vector's size).
+    static void* operator new(size_t bytes);
+    static void operator delete(void* room, size_t bytes) noexcept;
 
     Filing& filed(size_t slot) { return slot < kInline ? first[slot] : more[slot - kInline]; }
     // The filing of the slot the records' next one takes.
@@ -65,6 +68,11 @@ struct RecordLists final : PVector {
     Filing first[kInline];
     std::vector<Filing> more;
 };
+
+// A block of fifty parts is made before the first is freed.
+using KeptLists = PKeptRooms<sizeof(RecordLists), 64>;
+void* RecordLists::operator new(size_t bytes) { return KeptLists::take(bytes); }
+void RecordLists::operator delete(void* room, size_t bytes) noexcept { KeptLists::give(room, bytes); }
 
 RecordLists& lists(PVector* records) { return *static_cast<RecordLists*>(records); }
 

@@ -4,7 +4,15 @@
 #include <new>
 
 namespace {
-void assign(std::string& field, const char* text) { field = text != nullptr ? text : ""; }
+// A record filled again from the definitions it was filled from (every
+// part's content fetch fills its manager's record) mostly takes the texts
+// it holds already: those are left as they are.
+void assign(std::string& field, const char* text) {
+    if (text == nullptr) text = "";
+    const size_t length = std::strlen(text);
+    if (field.size() == length && std::memcmp(field.data(), text, length) == 0) return;
+    field.assign(text, length);
+}
 // Set in place: the copy a text's assignment hands back costs a block of
 // its own for a stamp, and every replica record read takes two.
 void setText(TQString& field, const char* text) {

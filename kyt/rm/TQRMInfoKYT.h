@@ -110,4 +110,9 @@ private:
     long _rmFlag;
     long _resourceFlag;
     Extension* _extension;
+    // The scope that noted the record just completed (see
+    // PFreshRecordsKYT), 0 for none: never copied, as a copy is another
+    // record.
+    unsigned long long _freshIn = 0;
+    friend class PFreshRecordsKYT;
 };

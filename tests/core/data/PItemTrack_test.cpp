@@ -205,6 +205,27 @@ TEST(PItemTracker, AdditionsAloneAreDroppedAtOnce) {
 }
 
 // Ten records take two blocks, two the first alone.
+// A tracker that has recorded nothing answers every question as an empty
+// one, and its list, asked for, is an empty list that records then fill.
+TEST(PItemTracker, OneThatRecordedNothingIsAnEmptyTracker) {
+    int object = 0;
+    for (int asked = 0; asked < 2; ++asked) {
+        PItemTracker tracker(&destroyCopy);
+        long count = -1;
+        EXPECT_EQ(tracker.list('a', count), nullptr);
+        EXPECT_EQ(count, 0);
+        tracker.forget(&object);
+        EXPECT_TRUE(tracker.dropAdditions());
+        tracker.clear();
+        EXPECT_EQ(tracker.addedCount() + tracker.removedCount(), 0);
+        if (asked == 0) continue;
+        EXPECT_EQ(tracker.records()->cardinality(), 0u);
+        tracker.record(&object, "k", 'a', &newCopy);
+        ASSERT_EQ(recordsOf(tracker).size(), 1u);
+        EXPECT_EQ(recordsOf(tracker)[0]->getObject(), &object);
+    }
+}
+
 TEST(PItemTracker, ARecordTakenOutOfTheListOutlivesItsTracker) {
     for (std::size_t records : {10, 2}) {
         std::vector<int> objects(records);

@@ -222,6 +222,31 @@ TEST_F(MimeTypeTest, APartTakesItsMimeTypesIdFromTheCachedTable) {
     EXPECT_EQ(lsdouble::callCount("KYTLISTMIMETYPE"), 1);
 }
 
+// A part read back holds its MIME type's id alone: the text comes from the
+// cached table as it stands (what its management was told since), and from
+// the server when nothing is cached.
+TEST_F(MimeTypeTest, APartNamesItsMimeTypeByIdFromTheCachedTable) {
+    const auto nameOf = [&](int id) {
+        PResourceMetaKYT meta;
+        meta.setDatastore(ds.get());
+        meta.setMimeTypeId(id);
+        return str(meta.getMime());
+    };
+    ds->caching = 1;
+    EXPECT_EQ(nameOf(7), "image/tiff");
+    EXPECT_EQ(nameOf(8), "");
+    auto* held = static_cast<TQDatastoreAdminKYT*>(ds->datastoreDef()->datastoreAdmin())->mimeTypeMgmt();
+    TQMimeTypeDefKYT text = mime("text/plain", "Text");
+    held->add(&text);
+    EXPECT_EQ(nameOf(1000), "text/plain");
+    held->del(&text);
+    EXPECT_EQ(nameOf(1000), "");
+    EXPECT_EQ(lsdouble::callCount("KYTLISTMIMETYPE"), 1);
+    ds->caching = 0;
+    EXPECT_EQ(nameOf(7), "image/tiff");
+    EXPECT_EQ(lsdouble::callCount("KYTLISTMIMETYPE"), 2);
+}
+
 TEST_F(MimeTypeTest, RebindingTakesANewWorkerAndAnEmptyCache) {
     ds->caching = 1;
     TQMimeTypeMgmtKYT mgmt(ds.get());

@@ -223,12 +223,12 @@ TEST_F(LobTest, ARecordJustCompletedIsTakenAsItIsOnceWithinItsRetrieveOnly) {
     EXPECT_STREQ(record->getCollection(), "OWN.COLL05");
 }
 
-// A scope keeps its first records in place and the rest in a set: each
-// noted record is taken once, whichever side holds it, a forgotten one not
-// at all, and nothing is noted or taken outside a scope.
+// Each record a scope noted is taken once, in any order and any number, a
+// forgotten one not at all; nothing is noted or taken outside a scope, and
+// a scope takes nothing another noted, nor one made after it closed.
 TEST(FreshRecords, EachNotedRecordIsTakenOnceInAnyNumber) {
     std::vector<std::unique_ptr<TQRMInfoKYT>> records;
-    for (int i = 0; i < 9; ++i) records.push_back(std::make_unique<TQRMInfoKYT>());
+    for (int i = 0; i < 70; ++i) records.push_back(std::make_unique<TQRMInfoKYT>());
     PFreshRecordsKYT::completed(records[0].get());
     EXPECT_FALSE(PFreshRecordsKYT::take(records[0].get()));
     {
@@ -240,15 +240,22 @@ TEST(FreshRecords, EachNotedRecordIsTakenOnceInAnyNumber) {
         // taken out of their order: the room of the first ones is reused
         EXPECT_TRUE(PFreshRecordsKYT::take(records[1].get()));
         PFreshRecordsKYT::completed(records[1].get());
-        for (int i : {8, 0, 1, 3, 4, 5, 6}) {
+        for (int i : {8, 0, 1, 3, 4, 5, 6, 69, 64, 63, 65, 9}) {
             EXPECT_TRUE(PFreshRecordsKYT::take(records[i].get())) << i;
             EXPECT_FALSE(PFreshRecordsKYT::take(records[i].get())) << i;
         }
         EXPECT_FALSE(PFreshRecordsKYT::take(records[2].get()));
         EXPECT_FALSE(PFreshRecordsKYT::take(records[7].get()));
         PFreshRecordsKYT::completed(records[3].get());
+        {
+            PFreshRecordsKYT inner;
+            EXPECT_FALSE(PFreshRecordsKYT::take(records[3].get()));
+        }
     }
     EXPECT_FALSE(PFreshRecordsKYT::take(records[3].get()));
+    PFreshRecordsKYT later;
+    EXPECT_FALSE(PFreshRecordsKYT::take(records[3].get()));
+    EXPECT_FALSE(PFreshRecordsKYT::take(records[10].get()));
 }
 
 TEST_F(LobTest, AStreamPartWithoutItsOwnMimeTypeIsSentAsVideo) {
