@@ -298,8 +298,30 @@ void Request::clear() {
     version.clear();
     headers.clear();
     lines.clear();
+    while (!query.empty() && _spareQuery.size() < kSpareQuery) _spareQuery.push_back(query.extract(query.begin()));
     query.clear();
     std::memset(firstLine, 0, sizeof firstLine);
+}
+
+void Request::addQuery(std::string_view name, std::string_view value) {
+    if (_spareQuery.empty()) {
+        std::string decoded;
+        appendDecoded(decoded, name);
+        if (query.find(decoded) != query.end()) return;
+        std::string text;
+        appendDecoded(text, value);
+        query.emplace(std::move(decoded), std::move(text));
+        return;
+    }
+    // Decoded into a spare node's room; a name already there leaves it spare.
+    Query::node_type& node = _spareQuery.back();
+    node.key().clear();
+    appendDecoded(node.key(), name);
+    if (query.find(node.key()) != query.end()) return;
+    node.mapped().clear();
+    appendDecoded(node.mapped(), value);
+    query.insert(std::move(node));
+    _spareQuery.pop_back();
 }
 
 namespace {
@@ -541,22 +563,13 @@ ReadResult readRequest(int socket, Request& request, Received& extra, Clock::tim
         // Read where the target holds it; the first of two parameters of
         // one name is the one kept.
         const std::string_view rest = std::string_view(request.target).substr(mark + 1);
-        std::string name;
         size_t from = 0;
         while (from <= rest.size()) {
             size_t stop = rest.find('&', from);
             if (stop == std::string_view::npos) stop = rest.size();
             const std::string_view pair = rest.substr(from, stop - from);
             const size_t eq = pair.find('=');
-            if (eq != std::string_view::npos) {
-                name.clear();
-                appendDecoded(name, pair.substr(0, eq));
-                if (request.query.find(name) == request.query.end()) {
-                    std::string value;
-                    appendDecoded(value, pair.substr(eq + 1));
-                    request.query.emplace(name, std::move(value));
-                }
-            }
+            if (eq != std::string_view::npos) request.addQuery(pair.substr(0, eq), pair.substr(eq + 1));
             from = stop + 1;
         }
     }

@@ -35,7 +35,12 @@ struct Request {
     std::vector<std::pair<std::string_view, std::string_view>> headers;
     // The parameters of the target's query, decoded ('+' a blank, %xx a byte).
     // Looked up by a name's view, with no string made for it.
-    std::map<std::string, std::string, std::less<>> query;
+    using Query = std::map<std::string, std::string, std::less<>>;
+    Query query;
+    // Adds the parameter of `name` and `value` (both as the target writes
+    // them, decoded here) unless one of that name is there already: the
+    // first of two is the one kept.
+    void addQuery(std::string_view name, std::string_view value);
 
     // Empty again, the room of its texts kept: a worker reads request
     // after request into one, with nothing allocated again for each.
@@ -96,6 +101,11 @@ struct Request {
 
 private:
     std::string_view _queryValue(std::string_view name) const;
+    // Nodes of former requests' parameters, their texts' room kept: every
+    // retrieve carries one, which then costs no allocation. A few only are
+    // kept, whatever a request brought.
+    static constexpr size_t kSpareQuery = 8;
+    std::vector<Query::node_type> _spareQuery;
 };
 
 enum class ReadResult { Ok, Closed, TooLarge, Malformed, TimedOut };

@@ -645,7 +645,7 @@ bool RMServer::_tokenAllows(const Request& request, const ObjectKey& key, const 
         return false;
     }
     if (opened.meta.itemId.empty() ||
-        vlotoken::check(*_tokenKey, token, std::string(tx.libName), opened.meta.itemId, access,
+        vlotoken::check(*_tokenKey, token, tx.libName, opened.meta.itemId, access,
                         static_cast<int64_t>(time(nullptr))) != vlotoken::Check::Good) {
         close(opened.fd);
         opened.fd = -1;

@@ -333,10 +333,23 @@ bool RMStore::fileName(const std::string& name, std::string& out) {
 }
 
 bool RMStore::_paths(const ObjectKey& key, std::string& content, std::string& meta) const {
-    if (key.name.empty()) return false;
-    // Each path put together in place, the names written straight into
-    // it: every store and fetch asks for both.
+    if (!_contentPath(key, content)) return false;
+    _metaPath(content, meta);
+    return true;
+}
+
+void RMStore::_metaPath(const std::string& content, std::string& meta) const {
+    // The older layout's metadata file: the same names below .meta.
     static constexpr std::string_view kMeta = "/.meta";
+    meta.clear();
+    meta.reserve(content.size() + kMeta.size());
+    meta.append(_root).append(kMeta).append(content, _root.size(), std::string::npos);
+}
+
+bool RMStore::_contentPath(const ObjectKey& key, std::string& content) const {
+    if (key.name.empty()) return false;
+    // Put together in place, the names written straight into it: every
+    // store and fetch asks for it.
     content.clear();
     content.reserve(_root.size() + key.collection.size() + key.name.size() + 24);
     content.append(_root).push_back('/');
@@ -352,12 +365,7 @@ bool RMStore::_paths(const ObjectKey& key, std::string& content, std::string& me
     }
     if (!fits) return false;
     content.append(folder).push_back('/');
-    if (!appendFileName(content, key.name)) return false;
-    // The older layout's metadata file: the same names below .meta.
-    meta.clear();
-    meta.reserve(content.size() + kMeta.size());
-    meta.append(_root).append(kMeta).append(content, _root.size(), std::string::npos);
-    return true;
+    return appendFileName(content, key.name);
 }
 
 std::string RMStore::contentPath(const ObjectKey& key) const {
@@ -518,8 +526,7 @@ bool RMStore::_writeMeta(const std::string& path, const ObjectMeta& meta, const 
     return true;
 }
 
-bool RMStore::_readMeta(int fd, const std::string& content, const std::string& path, const std::string& name,
-                        ObjectMeta& meta) {
+bool RMStore::_readMeta(int fd, const std::string& content, const std::string& name, ObjectMeta& meta) {
     // Read where the attribute lands, with no string made for it.
     char buffer[4096];
     std::string text;
@@ -529,6 +536,8 @@ bool RMStore::_readMeta(int fd, const std::string& content, const std::string& p
         expandMeta(meta, name);
         return true;
     }
+    std::string path;
+    _metaPath(content, path);
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::getline(in, meta.fileName);
@@ -838,7 +847,7 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, int i
     meta.created.assign(meta.updated);
     if (replacing) {
         ObjectMeta before;
-        if (_readMeta(-1, content, metaPath, key.name, before)) {
+        if (_readMeta(-1, content, key.name, before)) {
             meta.created = before.created;
             if (meta.fileName.empty()) meta.fileName = before.fileName;
             if (meta.contentType.empty()) meta.contentType = before.contentType;
@@ -960,8 +969,8 @@ RMStore::Result RMStore::move(const ObjectKey& key, const std::string& targetCol
 
 RMStore::Result RMStore::openContent(const ObjectKey& key, int& fd, uint64_t& size, ObjectMeta& meta) {
     // The thread's own rooms, kept from read to read.
-    thread_local std::string content, metaPath;
-    if (!_paths(key, content, metaPath)) return Result::BadName;
+    thread_local std::string content;
+    if (!_contentPath(key, content)) return Result::BadName;
     std::lock_guard<std::mutex> lock(_mutex);
     fd = ::open(content.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? Result::Missing : Result::Failed;
@@ -975,7 +984,7 @@ RMStore::Result RMStore::openContent(const ObjectKey& key, int& fd, uint64_t& si
     // Emptied in place, so that a caller's kept room stays.
     for (std::string* field : {&meta.fileName, &meta.contentType, &meta.created, &meta.updated, &meta.itemId})
         field->clear();
-    _readMeta(fd, content, metaPath, key.name, meta);
+    _readMeta(fd, content, key.name, meta);
     return Result::Done;
 }
 

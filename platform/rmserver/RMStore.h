@@ -148,6 +148,11 @@ private:
     };
 
     bool _paths(const ObjectKey& key, std::string& content, std::string& meta) const;
+    // The content's path alone: a read needs the older layout's metadata
+    // file only when the content has no attribute.
+    bool _contentPath(const ObjectKey& key, std::string& content) const;
+    // The older layout's metadata file of the content at `content`.
+    void _metaPath(const std::string& content, std::string& meta) const;
     // A collection's folder (or, for an older layout's metadata, its
     // folder under .meta), made the first time it is needed.
     bool _ensureCollection(const std::string& collection);
@@ -168,9 +173,8 @@ private:
     int _makeNameless();
     bool _writeMeta(const std::string& path, const ObjectMeta& meta, const std::string& name);
     // The metadata of the object `name`: from the content file's attribute
-    // (of `fd` when it is open), else from an older layout's file at `path`.
-    bool _readMeta(int fd, const std::string& content, const std::string& path, const std::string& name,
-                   ObjectMeta& meta);
+    // (of `fd` when it is open), else from an older layout's file.
+    bool _readMeta(int fd, const std::string& content, const std::string& name, ObjectMeta& meta);
     // False when syncing is on and the sync failed.
     bool _syncFolder(const std::string& path);
     // Renames the object's files to the saved copy `saved` and syncs

@@ -157,8 +157,8 @@ enum class Check { Good, Malformed, Expired, Forged, NoRight };
 
 // Judges `token` for reading (`access` 'R') or writing ('W') item `itemId`
 // of library server `libName` at time `now`.
-inline Check check(const Keyed& key, std::string_view token, const std::string& libName,
-                   const std::string& itemId, char access, int64_t now) {
+inline Check check(const Keyed& key, std::string_view token, std::string_view libName, std::string_view itemId,
+                   char access, int64_t now) {
     // The fields are read where the token holds them: the manager judges
     // a token on every read.
     const std::string_view text(token);
