@@ -955,7 +955,12 @@ tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<
         running.assign(*statement);
         statement = &running;
     }
-    out.rows = query(call, *statement, std::span<const Value>(kept.data(), used));
+    // Written over the rows of a result set the thread has done with, about
+    // one an item.
+    out.rows = tabracli::takeKeptRows(itemIds.size());
+    size_t rowsUsed = 0;
+    queryInto(call, *statement, std::span<const Value>(kept.data(), used), out.rows, rowsUsed);
+    out.rows.resize(rowsUsed);
     for (auto& row : out.rows) row.resize(out.columns.size());
     // Dates and times as the database shows them.
     for (auto& row : out.rows)

@@ -226,9 +226,8 @@ std::vector<std::vector<Value>> rowsOf(Connection& db, Statement& st, const std:
     return rows;
 }
 
-// The rows of `st` written over `into` from its row `used` on, each row's
-// values and their texts' room kept; `used` counts the rows written. Rows
-// past them are left as they were.
+}  // namespace
+
 void rowsInto(Connection& db, Statement& st, const std::string& sql, Values args, std::vector<std::vector<Value>>& into,
               size_t& used) {
     for (size_t i = 0; i < args.size(); ++i) st.bind(static_cast<int>(i) + 1, args[i]);
@@ -262,6 +261,8 @@ void queryInto(Call& call, const std::string& sql, Values args, std::vector<std:
     if (st == nullptr) fail(*k->db, sql);
     rowsInto(*k->db, *st, sql, args, into, used);
 }
+
+namespace {
 
 std::vector<std::vector<Value>> query(Connection& db, const std::string& sql, Values args) {
     std::unique_ptr<Statement> st = db.prepare(sql);

@@ -115,6 +115,14 @@ std::vector<std::vector<Value>> query(Call& call, const std::string& sql, const 
 std::vector<std::vector<Value>> query(Call& call, const std::string& sql, std::initializer_list<Value> args);
 // The same with the first values of a list whose room is kept for more.
 std::vector<std::vector<Value>> query(Call& call, const std::string& sql, std::span<const Value> args);
+// The rows of `st` written over `into` from its row `used` on, each row's
+// values and their texts' room kept; `used` counts the rows written, and
+// rows past them are left as they were. The statement is left reset.
+void rowsInto(Connection& db, Statement& st, const std::string& sql, std::span<const Value> args,
+              std::vector<std::vector<Value>>& into, size_t& used);
+// The same of `sql` on the session's connection.
+void queryInto(Call& call, const std::string& sql, std::span<const Value> args, std::vector<std::vector<Value>>& into,
+               size_t& used);
 // A read of the catalogue (definitions, privileges, managers) that one
 // procedure may make several times: inside a CatalogueReads (Kept.h) the
 // rows of its first run answer it again; otherwise the same as query.

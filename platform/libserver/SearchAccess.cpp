@@ -500,7 +500,12 @@ std::vector<std::vector<Value>> runSearch(Call& call, const std::string& sql, co
         if (changed || v->made.size() != before) v->tempVersion = pragmaNumber(call, "PRAGMA temp.schema_version");
         sqlite3_stmt* guarded = guardedStatement(call, *v, statement);
         std::unique_ptr<Statement> st = v->connection.adopt(guarded);
-        auto rows = rowsOf(v->connection, *st, statement);
+        // Written over the largest set of rows the thread has done with:
+        // a search answers many.
+        std::vector<std::vector<Value>> rows = tabracli::takeKeptRows(SIZE_MAX);
+        size_t used = 0;
+        rowsInto(v->connection, *st, statement, {}, rows, used);
+        rows.resize(used);
         if (sqlite3_stmt_status(guarded, SQLITE_STMTSTATUS_REPREPARE, 0) == 0) return rows;
         if (attempt == 2) refuse("the data source's schema kept changing under the search");
     }

@@ -272,6 +272,8 @@ private:
 class RowsResult : public ResultSource {
 public:
     explicit RowsResult(ResultRows rows);
+    // Gives its rows to the thread's stock (takeKeptRows).
+    ~RowsResult() override;
     int step() override;
     Cell cell(int column) override;
     // The current row, nullptr off the rows.

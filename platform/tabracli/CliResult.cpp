@@ -77,6 +77,72 @@ RowsResult::RowsResult(ResultRows rows) : _rows(std::move(rows)) {
     }
 }
 
+namespace {
+
+using HeldRows = std::vector<std::vector<ResultValue>>;
+
+// The thread's stock of rows let go. It is bounded: a few sets, none of
+// thousands of rows, no text of more than a short value's room and some
+// thousands of values in all, so that a large answer is freed as before.
+struct RowStock {
+    struct Set {
+        HeldRows rows;
+        size_t values = 0;
+    };
+    std::vector<Set> sets;
+    size_t values = 0;
+    ~RowStock();
+};
+constexpr size_t kSetsKept = 8, kRowsKept = 1024, kValuesKept = 16384, kTextKept = 512;
+
+// Set once the thread's stock is gone (its end): a result set freed later
+// frees its rows.
+constinit thread_local bool stockGone = false;
+thread_local RowStock stock;
+RowStock::~RowStock() { stockGone = true; }
+
+void keepRows(HeldRows& rows) {
+    if (rows.empty() || rows.size() > kRowsKept || stockGone || stock.sets.size() >= kSetsKept) return;
+    // One pass: rows that turn out too many are freed as they are.
+    size_t values = stock.values;
+    for (std::vector<ResultValue>& row : rows) {
+        values += row.size();
+        if (values > kValuesKept) return;
+        for (ResultValue& v : row)
+            if (v.s.capacity() > kTextKept) std::string().swap(v.s);
+    }
+    stock.sets.push_back(RowStock::Set{std::move(rows), values - stock.values});
+    stock.values = values;
+}
+
+}  // namespace
+
+RowsResult::~RowsResult() { keepRows(_rows.rows); }
+
+}  // namespace tabracli::detail
+
+namespace tabracli {
+
+std::vector<std::vector<ResultValue>> takeKeptRows(size_t rows) {
+    using detail::stock;
+    if (detail::stockGone || stock.sets.empty()) return {};
+    // Rows past the answer are freed: the set that fits best is taken.
+    auto best = stock.sets.begin();
+    for (auto s = best + 1; s != stock.sets.end(); ++s) {
+        const size_t have = s->rows.size(), bestHave = best->rows.size();
+        if (bestHave >= rows ? have >= rows && have < bestHave : have > bestHave) best = s;
+    }
+    stock.values -= best->values;
+    detail::HeldRows taken = std::move(best->rows);
+    if (best != stock.sets.end() - 1) *best = std::move(stock.sets.back());
+    stock.sets.pop_back();
+    return taken;
+}
+
+}  // namespace tabracli
+
+namespace tabracli::detail {
+
 int RowsResult::step() {
     if (_next >= _rows.rows.size()) {
         _next = _rows.rows.size() + 1;

@@ -78,6 +78,15 @@ struct ResultRows {
     std::vector<std::vector<ResultValue>> rows;
 };
 
+// The rows of a result set the caller has finished with, kept by the thread
+// that let it go for the next rows a procedure of the thread answers: that
+// one takes them here and writes its values over theirs, each text into the
+// room one left, instead of making every row and text again. The rows
+// taken still hold an earlier answer: each one used is written whole and
+// those past the answer are dropped. The set taken is the smallest of at
+// least `rows` rows, else the largest; empty when the thread keeps none.
+TABRACLI_API std::vector<std::vector<ResultValue>> takeKeptRows(size_t rows);
+
 struct TABRACLI_API ProcedureError {
     int nativeError;
     std::string sqlState;

@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "CliFixture.h"
@@ -409,4 +411,78 @@ TEST_F(CliTest, AnIntegerAnswerIsWrittenAtItsParametersWidthOrNotAtAll) {
         EXPECT_EQ(held, c.want) << c.cType << " " << c.value;
         EXPECT_EQ(ind, c.length) << c.cType << " " << c.value;
     }
+}
+
+// A procedure's rows written over those of a result set already read, as
+// the library server's read procedures write them: a result set gives its
+// rows to its thread only once it is done with, a shorter answer after a
+// longer one holds only its own rows and values, and a result set read on
+// another thread gives its rows to that thread, not to the one that made it.
+TEST_F(CliTest, RowsOfAResultSetReadServeALaterAnswerWithNothingOfTheirOwn) {
+    while (!tabracli::takeKeptRows(0).empty()) {
+    }
+    size_t taken = 0;
+    tabracli::Procedures::add("KYTROWS", [&](ProcedureCall& call) {
+        const size_t count = size_t(call.param(1).integer());
+        std::vector<std::vector<ResultValue>> rows = tabracli::takeKeptRows(count);
+        taken = rows.size();
+        for (size_t r = 0; r < count; ++r) {
+            if (r == rows.size()) rows.emplace_back();
+            std::vector<ResultValue>& row = rows[r];
+            row.resize(2);
+            row[0].kind = ResultValue::text;
+            row[0].s.assign(count == 1 ? "short" : "row " + std::to_string(r) + " of a text past a string's own room");
+            row[1] = count == 1 ? ResultValue{} : ResultValue::ofInteger(long(r) + 10);
+        }
+        rows.resize(count);
+        call.addResultSet(tabracli::ResultRows{{{"T", SQL_VARCHAR, 64, 0, SQL_NULLABLE}, {"N", SQL_INTEGER, 10, 0, SQL_NULLABLE}},
+                                               std::move(rows)});
+    });
+    const auto run = [&](SQLHSTMT s, SQLINTEGER count) {
+        SQLLEN countInd = 0;
+        ASSERT_EQ(SQLBindParameter(s, 1, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, 0, &count, 0, &countInd), SQL_SUCCESS);
+        ASSERT_EQ(SQLExecDirect(s, sql("CALL KYTROWS(?)"), SQL_NTS), SQL_SUCCESS) << diagOf(nullptr, nullptr, s).message;
+    };
+    const auto read = [](SQLHSTMT s) {
+        std::vector<std::string> got;
+        char text[65];
+        SQLINTEGER n = 0;
+        SQLLEN textInd = 0, nInd = 0;
+        SQLBindCol(s, 1, SQL_C_CHAR, text, sizeof text, &textInd);
+        SQLBindCol(s, 2, SQL_C_LONG, &n, 0, &nInd);
+        while (SQLFetch(s) == SQL_SUCCESS)
+            got.push_back(std::string(text, size_t(textInd)) + "|" + (nInd == SQL_NULL_DATA ? "null" : std::to_string(n)));
+        return got;
+    };
+    SQLHSTMT a = stmt(), b = stmt();
+    run(a, 3);
+    // Still being read: its rows are nobody else's.
+    run(b, 1);
+    EXPECT_EQ(taken, 0u);
+    EXPECT_EQ(read(a), (std::vector<std::string>{"row 0 of a text past a string's own room|10",
+                                                 "row 1 of a text past a string's own room|11",
+                                                 "row 2 of a text past a string's own room|12"}));
+    EXPECT_EQ(read(b), (std::vector<std::string>{"short|null"}));
+    ASSERT_EQ(SQLFreeStmt(a, SQL_CLOSE), SQL_SUCCESS);
+    run(a, 1);
+    EXPECT_EQ(taken, 3u);
+    EXPECT_EQ(read(a), (std::vector<std::string>{"short|null"}));
+    ASSERT_EQ(SQLFreeStmt(a, SQL_CLOSE), SQL_SUCCESS);
+    ASSERT_EQ(SQLFreeStmt(b, SQL_CLOSE), SQL_SUCCESS);
+
+    // Read and let go on a thread of its own, which frees it at its end.
+    while (!tabracli::takeKeptRows(0).empty()) {
+    }
+    run(a, 2);
+    std::vector<std::string> there;
+    std::thread reader([&] {
+        there = read(a);
+        SQLFreeStmt(a, SQL_CLOSE);
+    });
+    reader.join();
+    EXPECT_EQ(there, (std::vector<std::string>{"row 0 of a text past a string's own room|10",
+                                               "row 1 of a text past a string's own room|11"}));
+    EXPECT_TRUE(tabracli::takeKeptRows(0).empty());
+    SQLFreeHandle(SQL_HANDLE_STMT, a);
+    SQLFreeHandle(SQL_HANDLE_STMT, b);
 }
