@@ -5,6 +5,14 @@
 // tree. Any other object is cast as dynamic_cast casts it.
 #include <typeinfo>
 
+// Whether two type identities name one class. A class's identity is nearly
+// always one object (its table lives in one library), so the addresses are
+// compared before the out-of-line compare, which a hot path would otherwise
+// call for every object it looks at.
+inline bool vloSameType(const std::type_info& left, const std::type_info& right) {
+    return &left == &right || left == right;
+}
+
 // `object` as a `To`, trying each of `Likely` (To or classes derived from
 // it) in turn before the full cast.
 template <class To, class... Likely, class From>
@@ -12,7 +20,7 @@ inline To* vloCastLikely(From* object) {
     if (object == nullptr) return nullptr;
     const std::type_info& type = typeid(*object);
     To* found = nullptr;
-    (void)((type == typeid(Likely) ? (found = static_cast<Likely*>(object), true) : false) || ...);
+    (void)((vloSameType(type, typeid(Likely)) ? (found = static_cast<Likely*>(object), true) : false) || ...);
     return found != nullptr ? found : dynamic_cast<To*>(object);
 }
 
@@ -32,6 +40,6 @@ inline To* vloCastLikelyWhole(From* object) {
     const std::type_info& type = typeid(*object);
     void* whole = dynamic_cast<void*>(object);
     To* found = nullptr;
-    (void)((type == typeid(Likely) ? (found = static_cast<Likely*>(whole), true) : false) || ...);
+    (void)((vloSameType(type, typeid(Likely)) ? (found = static_cast<Likely*>(whole), true) : false) || ...);
     return found != nullptr ? found : dynamic_cast<To*>(object);
 }
