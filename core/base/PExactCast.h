@@ -5,13 +5,12 @@
 // tree. Any other object is cast as dynamic_cast casts it.
 #include <typeinfo>
 
-// Whether two type identities name one class. A class's identity is nearly
-// always one object (its table lives in one library), so the addresses are
-// compared before the out-of-line compare, which a hot path would otherwise
-// call for every object it looks at.
-inline bool vloSameType(const std::type_info& left, const std::type_info& right) {
-    return &left == &right || left == right;
-}
+// Whether two type identities are the one object of a class: its table lives
+// in one library, so nearly always they are, and this costs no call. A
+// library holding a copy of the identity reads as another class; every user
+// has a full path for that answer (a dynamic_cast, a virtual delete, a
+// generic copy), so the answer only decides which path is taken.
+inline bool vloSameType(const std::type_info& left, const std::type_info& right) { return &left == &right; }
 
 // `object` as a `To`, trying each of `Likely` (To or classes derived from
 // it) in turn before the full cast.

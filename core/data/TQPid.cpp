@@ -81,7 +81,11 @@ TQPid& TQPid::operator=(const TQPid& other) {
 // goes through them.
 [[gnu::hot]] bool TQPid::_isPlain(const TQPid& pid) { return pid._plainIdStrings(); }
 
-[[gnu::hot]] bool TQPid::_plainIdStrings() const { return vloSameType(typeid(*this), typeid(TQPid)); }
+// A copy of the class's identity held elsewhere still counts as plain: the
+// full compare comes after the address.
+[[gnu::hot]] bool TQPid::_plainIdStrings() const {
+    return vloSameType(typeid(*this), typeid(TQPid)) || typeid(*this) == typeid(TQPid);
+}
 
 // Id strings never hold NUL bytes (every setter takes a C text), so copying
 // the strings is the same as setting each from the other's text.
