@@ -5,6 +5,13 @@
 // tree. Any other object is cast as dynamic_cast casts it.
 #include <typeinfo>
 
+// Whether two type identities are the one object of a class: its table lives
+// in one library, so nearly always they are, and this costs no call. A
+// library holding a copy of the identity reads as another class; every user
+// has a full path for that answer (a dynamic_cast, a virtual delete, a
+// generic copy), so the answer only decides which path is taken.
+inline bool vloSameType(const std::type_info& left, const std::type_info& right) { return &left == &right; }
+
 // `object` as a `To`, trying each of `Likely` (To or classes derived from
 // it) in turn before the full cast.
 template <class To, class... Likely, class From>
@@ -12,7 +19,7 @@ inline To* vloCastLikely(From* object) {
     if (object == nullptr) return nullptr;
     const std::type_info& type = typeid(*object);
     To* found = nullptr;
-    (void)((type == typeid(Likely) ? (found = static_cast<Likely*>(object), true) : false) || ...);
+    (void)((vloSameType(type, typeid(Likely)) ? (found = static_cast<Likely*>(object), true) : false) || ...);
     return found != nullptr ? found : dynamic_cast<To*>(object);
 }
 
@@ -32,6 +39,6 @@ inline To* vloCastLikelyWhole(From* object) {
     const std::type_info& type = typeid(*object);
     void* whole = dynamic_cast<void*>(object);
     To* found = nullptr;
-    (void)((type == typeid(Likely) ? (found = static_cast<Likely*>(whole), true) : false) || ...);
+    (void)((vloSameType(type, typeid(Likely)) ? (found = static_cast<Likely*>(whole), true) : false) || ...);
     return found != nullptr ? found : dynamic_cast<To*>(object);
 }

@@ -7,6 +7,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "PExactCast.h"
 #include "PKeptRooms.h"
 #include "PThrow.h"
 #include "TQByteArray.h"
@@ -63,7 +64,7 @@ T* _made(const T& value) {
 template <class T>
 void _freed(T* object) {
     if (object == nullptr) return;
-    if (typeid(*object) != typeid(T)) {
+    if (!vloSameType(typeid(*object), typeid(T))) {
         delete object;
         return;
     }

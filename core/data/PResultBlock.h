@@ -11,6 +11,7 @@
 #include <new>
 #include <typeinfo>
 
+#include "PExactCast.h"
 #include "TQAny.h"
 #include "TQSequentialCollection.h"
 
@@ -28,8 +29,9 @@ class PResultBlock {
 public:
     explicit PResultBlock(tqCollection& block)
         : _block(block),
-          _sequence(typeid(block) == typeid(TQSequentialCollection) ? static_cast<TQSequentialCollection*>(&block)
-                                                                    : nullptr) {}
+          _sequence(vloSameType(typeid(block), typeid(TQSequentialCollection))
+                          ? static_cast<TQSequentialCollection*>(&block)
+                          : nullptr) {}
 
     void add(tqDataObjectBase* object) {
         if (_sequence == nullptr) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "PExactCast.h"
 #include "PStackRoom.h"
 #include "PStringId.h"
 #include "PThrow.h"
@@ -80,7 +81,11 @@ TQPid& TQPid::operator=(const TQPid& other) {
 // goes through them.
 [[gnu::hot]] bool TQPid::_isPlain(const TQPid& pid) { return pid._plainIdStrings(); }
 
-[[gnu::hot]] bool TQPid::_plainIdStrings() const { return typeid(*this) == typeid(TQPid); }
+// A copy of the class's identity held elsewhere still counts as plain: the
+// full compare comes after the address.
+[[gnu::hot]] bool TQPid::_plainIdStrings() const {
+    return vloSameType(typeid(*this), typeid(TQPid)) || typeid(*this) == typeid(TQPid);
+}
 
 // Id strings never hold NUL bytes (every setter takes a C text), so copying
 // the strings is the same as setting each from the other's text.
@@ -332,7 +337,7 @@ void TQPid::setIdStringCount(long count) {
 TQPid* TQPid::clone() { return new TQPid(*this); }
 
 [[gnu::hot]] TQPid* TQPid::_cloneInto(void* room, unsigned long bytes) {
-    if (typeid(*this) != typeid(TQPid) || bytes < sizeof(TQPid)) return nullptr;
+    if (!vloSameType(typeid(*this), typeid(TQPid)) || bytes < sizeof(TQPid)) return nullptr;
     return new (room) TQPid(*this);
 }
 

@@ -6,6 +6,7 @@
 #include <new>
 #include <typeinfo>
 
+#include "PExactCast.h"
 #include "PKeptRooms.h"
 #include "PResultBlock.h"
 #include "PThrow.h"
@@ -237,7 +238,7 @@ PNode* TQSequentialCollection::_nodeAt(tqIterator& where, const char* function) 
     // The collection's own iterators are nearly always plain ones, told
     // apart without the full cast that a walk removing element after
     // element would pay each time.
-    TQSequentialIterator* it = typeid(where) == typeid(TQSequentialIterator)
+    TQSequentialIterator* it = vloSameType(typeid(where), typeid(TQSequentialIterator))
                                    ? static_cast<TQSequentialIterator*>(&where)
                                    : dynamic_cast<TQSequentialIterator*>(&where);
     if (it == nullptr || &it->getCollection() != static_cast<const tqCollection*>(this) || it->_current == nullptr)
