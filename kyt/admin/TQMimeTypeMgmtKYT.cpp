@@ -33,14 +33,22 @@ void relayed(const char* method, unsigned long line, F body) {
     }
 }
 
+// The first cached definition that `matches`, where the cache holds it;
+// null for none.
+template <class Match>
+TQMimeTypeDefKYT* firstIn(PVector* cache, Match matches) {
+    for (unsigned long i = 0; i < cache->size(); ++i) {
+        auto* def = static_cast<TQMimeTypeDefKYT*>((*cache)[i]);
+        if (matches(def)) return def;
+    }
+    return nullptr;
+}
+
 // A copy of the first cached definition that `matches`; null for none.
 template <class Match>
 TQMimeTypeDefKYT* copyOfFirst(PVector* cache, Match matches) {
-    for (unsigned long i = 0; i < cache->size(); ++i) {
-        auto* def = static_cast<TQMimeTypeDefKYT*>((*cache)[i]);
-        if (matches(def)) return new TQMimeTypeDefKYT(*def);
-    }
-    return nullptr;
+    TQMimeTypeDefKYT* def = firstIn(cache, matches);
+    return def == nullptr ? nullptr : new TQMimeTypeDefKYT(*def);
 }
 
 }  // namespace
@@ -170,13 +178,10 @@ bool TQMimeTypeMgmtKYT::_mimeTypeId(const char* mimeType, long& id) {
     if (_worker != nullptr && isCached() != 0) {
         const TQString wanted = stripped(mimeType);
         _load();
-        for (unsigned long i = 0; i < _cache->size(); ++i) {
-            auto* def = static_cast<TQMimeTypeDefKYT*>((*_cache)[i]);
-            if (!(def->getMimeType() == wanted)) continue;
-            id = def->getId();
-            return true;
-        }
-        return false;
+        TQMimeTypeDefKYT* def = firstIn(_cache, [&](TQMimeTypeDefKYT* d) { return d->getMimeType() == wanted; });
+        if (def == nullptr) return false;
+        id = def->getId();
+        return true;
     }
     const std::unique_ptr<TQMimeTypeDefKYT> def(retrieveMimeType(mimeType));
     if (def == nullptr) return false;
@@ -187,13 +192,10 @@ bool TQMimeTypeMgmtKYT::_mimeTypeId(const char* mimeType, long& id) {
 bool TQMimeTypeMgmtKYT::_mimeTypeName(long id, TQString& name) {
     if (_worker != nullptr && isCached() != 0) {
         _load();
-        for (unsigned long i = 0; i < _cache->size(); ++i) {
-            auto* def = static_cast<TQMimeTypeDefKYT*>((*_cache)[i]);
-            if (def->getId() != id) continue;
-            name = def->getMimeType();
-            return true;
-        }
-        return false;
+        TQMimeTypeDefKYT* def = firstIn(_cache, [&](TQMimeTypeDefKYT* d) { return d->getId() == id; });
+        if (def == nullptr) return false;
+        name = def->getMimeType();
+        return true;
     }
     const std::unique_ptr<TQMimeTypeDefKYT> def(retrieveMimeType(id));
     if (def == nullptr) return false;
