@@ -102,8 +102,33 @@ bool keep(LogFile* f, const void* from, int amount) {
     return true;
 }
 
+// Where the page of the frame whose header is written at `offset` goes if
+// the frame is the last of a commit (the header's second word is not 0
+// there), else -1.
+sqlite3_int64 commitPageAfter(const void* header, sqlite3_int64 offset) {
+    const auto* word = static_cast<const unsigned char*>(header) + 4;
+    return (word[0] | word[1] | word[2] | word[3]) != 0 ? offset + kFrameHeader : -1;
+}
+
 int logWrite(sqlite3_file* file, const void* from, int amount, sqlite3_int64 offset) {
     LogFile* f = logOf(file);
+    // Nearly every write of a commit: the next bytes of the frames kept,
+    // in the room they have already. The same as the way below takes,
+    // without the steps that only a batch's first write or a larger one
+    // needs.
+    const int size = f->keptSize + amount;
+    if (f->keptSize > 0 && offset == f->keptAt + f->keptSize && size <= f->room && size <= kMostKept &&
+        f->db != nullptr && offset != f->commitPageAt) {
+        // A header, of one size, is copied in place, without a call.
+        if (amount == kFrameHeader) {
+            std::memcpy(f->kept + f->keptSize, from, kFrameHeader);
+            f->commitPageAt = commitPageAfter(from, offset);
+        } else {
+            std::memcpy(f->kept + f->keptSize, from, static_cast<size_t>(amount));
+        }
+        f->keptSize = size;
+        return SQLITE_OK;
+    }
     // Kept only where the database file's steps that publish frames are
     // seen.
     if (f->db == nullptr) {
@@ -116,10 +141,7 @@ int logWrite(sqlite3_file* file, const void* from, int amount, sqlite3_int64 off
     }
     const bool commitPage = offset == f->commitPageAt;
     if (amount == kFrameHeader) {
-        // A frame's header; its second word is not 0 in the last frame of
-        // a commit.
-        const auto* word = static_cast<const unsigned char*>(from) + 4;
-        f->commitPageAt = (word[0] | word[1] | word[2] | word[3]) != 0 ? offset + kFrameHeader : -1;
+        f->commitPageAt = commitPageAfter(from, offset);
     } else if (commitPage) {
         f->commitPageAt = -1;
     }
