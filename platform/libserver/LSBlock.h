@@ -243,14 +243,14 @@ public:
     // after it). Taken and true; false, with nothing taken, for anything
     // else, which `next` reads as it is.
     template <class T>
-    bool nextNumber(int16_t id, uint16_t type, T& out) {
+    [[gnu::always_inline]] bool nextNumber(int16_t id, uint16_t type, T& out) {
         if (_swap || _at + 8 + sizeof(T) > _end) return false;
         if (!_headerIs(id, type, static_cast<int32_t>(sizeof(T)))) return false;
         std::memcpy(&out, _blob + _at + 8, sizeof(T));
         _at += 8 + sizeof(T);
         return true;
     }
-    bool nextText(int16_t id, std::string_view& out) {
+    [[gnu::always_inline]] bool nextText(int16_t id, std::string_view& out) {
         if (_swap || _at + 8 > _end) return false;
         int32_t length = 0;
         std::memcpy(&length, _blob + _at + 4, 4);
@@ -284,7 +284,7 @@ public:
     }
 
 private:
-    bool _headerIs(int16_t id, uint16_t type, int32_t length) const {
+    [[gnu::always_inline]] bool _headerIs(int16_t id, uint16_t type, int32_t length) const {
         unsigned char h[8];
         std::memcpy(h, &id, 2);
         std::memcpy(h + 2, &type, 2);
