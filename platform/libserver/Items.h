@@ -99,7 +99,9 @@ public:
     std::span<const Value> written() const { return {_room.data(), _count}; }
 
 private:
-    Value& _next(Value::Kind kind) {
+    // Inlined where each value is written: a row's dozen values were a
+    // call each.
+    [[gnu::always_inline]] Value& _next(Value::Kind kind) {
         if (_count == _room.size()) _room.emplace_back();
         Value& v = _room[_count++];
         v.kind = kind;
