@@ -162,7 +162,7 @@ public:
         return true;
     }
     // As t, the text passed over, not copied.
-    bool skip(int16_t id) {
+    [[gnu::always_inline]] bool skip(int16_t id) {
         std::string_view text;
         if (!_ready && !_broken && _cursor.nextText(id, text)) return true;
         return next(id) != nullptr;

@@ -126,7 +126,7 @@ private:
     // Writes `size` bytes at the end of the binary part: its room is made
     // ahead, so that a reply's hundred elements are each copied in place,
     // not appended through the text's own checks.
-    void _put(const void* bytes, size_t size) {
+    [[gnu::always_inline]] void _put(const void* bytes, size_t size) {
         if (_used + size > _elements.size()) _grow(size);
         std::memcpy(_elements.data() + _used, bytes, size);
         _used += size;
