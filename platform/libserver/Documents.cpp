@@ -39,11 +39,14 @@ struct DocRequest {
     std::vector<PartGroup> parts;
 };
 
+// The attributes are left for the reader, which reads the request's over
+// them (readHeader): their values' texts keep their room. A root the
+// request does not send (component flag other than 1) keeps the last
+// one's, which nothing reads: only a root sent is written.
 void emptyKeepingRoom(WrittenComponent& c) {
     c.action = 0;
     c.compId.clear();
     c.parentCompId.clear();
-    c.attrs.clear();
     c.childTypes.clear();
 }
 

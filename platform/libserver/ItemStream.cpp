@@ -78,16 +78,37 @@ bool readComponentOf(Reader& r, WrittenComponent& c, int depth) {
     // Room for the attributes at once (a count the block cannot hold fails
     // below, past the room made for a plausible one).
     if (count > 0) c.attrs.reserve(std::min<size_t>(static_cast<size_t>(count), 256));
-    for (int16_t i = 0; i < count; ++i) {
-        // Read into its place in the list (a component that fails to read
-        // is not used).
-        WrittenAttr& a = c.attrs.emplace_back();
-        if (!r.l(element::kAttributeId, a.attrId) || !r.l(element::kCompositeAttrId, a.compositeId) ||
-            !r.l(element::kAttributeLength, a.length) || !r.s(element::kAttributeType, a.sqlType))
-            return false;
-        a.isNull = a.length == -1;
-        if (!a.isNull && !r.take(element::kAttributeValue, a.value)) return false;
-    }
+    // Each attribute is read into its place in the list, over the one a
+    // component read before left there (a document's write reads its
+    // request into the last one's): its value's text keeps its room. The
+    // list holds the attributes read, also when one fails to read (such a
+    // component is not used).
+    size_t taken = 0;
+    auto readAttrs = [&] {
+        for (int16_t i = 0; i < count; ++i) {
+            WrittenAttr& a = taken < c.attrs.size() ? c.attrs[taken] : c.attrs.emplace_back();
+            ++taken;
+            if (!r.l(element::kAttributeId, a.attrId) || !r.l(element::kCompositeAttrId, a.compositeId) ||
+                !r.l(element::kAttributeLength, a.length) || !r.s(element::kAttributeType, a.sqlType))
+                return false;
+            a.isNull = a.length == -1;
+            if (!a.isNull) {
+                if (!r.take(element::kAttributeValue, a.value)) return false;
+                continue;
+            }
+            // A NULL has no value element: the value is none, its room kept.
+            a.value.id = 0;
+            a.value.type = 0;
+            a.value.length = 0;
+            a.value.isNull = false;
+            a.value.number = 0;
+            a.value.value.clear();
+        }
+        return true;
+    };
+    const bool attrsRead = readAttrs();
+    if (c.attrs.size() > taken) c.attrs.resize(taken);
+    if (!attrsRead) return false;
     if (!r.s(element::kNumChildTypes, count)) return false;
     for (int16_t i = 0; i < count; ++i) {
         WrittenChildType type;
@@ -140,15 +161,15 @@ bool readResourceOf(Reader& r, WrittenItem& item) {
 
 template <class Reader>
 bool readTextReferenceOf(Reader& r) {
-    std::string t;
+    // Its texts are checked and passed over: nothing keeps them.
     int16_t version = 0, tokenType = 0;
     int32_t port = 0;
-    if (!r.t(element::kItemId, t) || !r.s(element::kVersion, version)) return false;
+    if (!r.skip(element::kItemId) || !r.s(element::kVersion, version)) return false;
     for (int16_t id : {element::kUserId, element::kInetAddress, element::kCollName, element::kExtObjName,
                        element::kSecurityToken, element::kAccessData, element::kEncryptionKey})
-        if (!r.t(id, t)) return false;
+        if (!r.skip(id)) return false;
     return r.next(element::kResourceLength) != nullptr && r.l(element::kPort, port) &&
-           r.s(element::kAccessTokenType, tokenType) && r.t(element::kPrefetchCollName, t);
+           r.s(element::kAccessTokenType, tokenType) && r.skip(element::kPrefetchCollName);
 }
 
 template <class Reader>

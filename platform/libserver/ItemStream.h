@@ -95,6 +95,8 @@ public:
         else out = el->value;
         return true;
     }
+    // The element `id`, passed over (what a reader only keeps in step with).
+    bool skip(int16_t id) { return next(id) != nullptr; }
     // The element `id` as a whole, into `out`.
     bool take(int16_t id, Element& out) {
         const Element* el = next(id);
@@ -137,13 +139,15 @@ public:
         _ready = false;
         return &_cur;
     }
-    bool s(int16_t id, int16_t& out) {
+    // The reads of numbers and texts are inlined where they are asked: a
+    // request asks some fifty of them, each a few instructions.
+    [[gnu::always_inline]] bool s(int16_t id, int16_t& out) {
         if (!_ready && !_broken && _cursor.nextNumber(id, 2, out)) return true;
         const ElementView* el = next(id);
         if (el != nullptr) out = _native<int16_t>(*el);
         return el != nullptr;
     }
-    bool l(int16_t id, int32_t& out) {
+    [[gnu::always_inline]] bool l(int16_t id, int32_t& out) {
         if (!_ready && !_broken && _cursor.nextNumber(id, 3, out)) return true;
         const ElementView* el = next(id);
         if (el != nullptr) out = _native<int32_t>(*el);
@@ -151,11 +155,17 @@ public:
     }
     // As StreamReader's over a list read with NumbersApart: a number other
     // than an attribute's value has no text.
-    bool t(int16_t id, std::string& out) {
+    [[gnu::always_inline]] bool t(int16_t id, std::string& out) {
         std::string_view text;
         if (_ready || _broken || !_cursor.nextText(id, text)) return _t(id, out);
         _copy(out, text);
         return true;
+    }
+    // As t, the text passed over, not copied.
+    [[gnu::always_inline]] bool skip(int16_t id) {
+        std::string_view text;
+        if (!_ready && !_broken && _cursor.nextText(id, text)) return true;
+        return next(id) != nullptr;
     }
     bool take(int16_t id, Element& out) {
         std::string_view value;

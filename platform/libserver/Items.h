@@ -60,25 +60,27 @@ const std::string& timestampNowKept();
 class ValuesInPlace {
 public:
     explicit ValuesInPlace(std::vector<Value>& room) : _room(room) {}
-    ValuesInPlace& text(const std::string& s) {
+    // Each inlined where the value is written (a row's dozen were a call
+    // each).
+    [[gnu::always_inline]] ValuesInPlace& text(const std::string& s) {
         Value& v = _next(Value::text);
         v.s.assign(s);
         return *this;
     }
-    ValuesInPlace& text(std::string_view s) {
+    [[gnu::always_inline]] ValuesInPlace& text(std::string_view s) {
         Value& v = _next(Value::text);
         v.s.assign(s.data(), s.size());
         return *this;
     }
-    ValuesInPlace& integer(long long n) {
+    [[gnu::always_inline]] ValuesInPlace& integer(long long n) {
         _next(Value::integer).i = n;
         return *this;
     }
-    ValuesInPlace& null() {
+    [[gnu::always_inline]] ValuesInPlace& null() {
         _next(Value::null);
         return *this;
     }
-    ValuesInPlace& value(const Value& from) {
+    [[gnu::always_inline]] ValuesInPlace& value(const Value& from) {
         _next(from.kind) = from;
         return *this;
     }
@@ -99,7 +101,7 @@ public:
     std::span<const Value> written() const { return {_room.data(), _count}; }
 
 private:
-    Value& _next(Value::Kind kind) {
+    [[gnu::always_inline]] Value& _next(Value::Kind kind) {
         if (_count == _room.size()) _room.emplace_back();
         Value& v = _room[_count++];
         v.kind = kind;

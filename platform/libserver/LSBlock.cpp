@@ -95,55 +95,11 @@ void BlockWriter::_number(std::string& out, T value) const {
     out.append(reinterpret_cast<const char*>(b), sizeof(T));
 }
 
-void BlockWriter::_header(int16_t id, uint16_t type, int32_t length) {
-    // The three fields in one append: a reply holds a hundred headers.
-    unsigned char h[8];
-    std::memcpy(h, &id, 2);
-    std::memcpy(h + 2, &type, 2);
-    std::memcpy(h + 4, &length, 4);
-    if (_bigEndian) {
-        std::swap(h[0], h[1]);
-        std::swap(h[2], h[3]);
-        std::swap(h[4], h[7]);
-        std::swap(h[5], h[6]);
-    }
-    _put(h, sizeof h);
-}
-
-BlockWriter& BlockWriter::text(int16_t id, const std::string& value, uint16_t type) {
-    _header(id, type, static_cast<int32_t>(value.size()));
-    _clob.append(value).append(kTextEnd, sizeof kTextEnd);
-    return *this;
-}
-
-template <class T>
-void BlockWriter::_numberElement(int16_t id, uint16_t type, T value) {
-    // Header and value in one append: most of a reply's elements are
-    // numbers.
-    constexpr int32_t length = sizeof(T);
-    unsigned char e[8 + sizeof(T)];
-    std::memcpy(e, &id, 2);
-    std::memcpy(e + 2, &type, 2);
-    std::memcpy(e + 4, &length, 4);
-    std::memcpy(e + 8, &value, sizeof(T));
-    if (_bigEndian) {
-        std::swap(e[0], e[1]);
-        std::swap(e[2], e[3]);
-        std::swap(e[4], e[7]);
-        std::swap(e[5], e[6]);
-        for (size_t i = 0; i < sizeof(T) / 2; ++i) std::swap(e[8 + i], e[8 + sizeof(T) - 1 - i]);
-    }
-    _put(e, sizeof e);
-}
-
-BlockWriter& BlockWriter::shortValue(int16_t id, int16_t value, uint16_t type) {
-    _numberElement(id, type, value);
-    return *this;
-}
-
-BlockWriter& BlockWriter::longValue(int16_t id, int32_t value, uint16_t type) {
-    _numberElement(id, type, value);
-    return *this;
+void BlockWriter::_swapHeader(unsigned char* h) {
+    std::swap(h[0], h[1]);
+    std::swap(h[2], h[3]);
+    std::swap(h[4], h[7]);
+    std::swap(h[5], h[6]);
 }
 
 BlockWriter& BlockWriter::bigInt(int16_t id, int64_t value, uint16_t type) {

@@ -60,9 +60,22 @@ public:
     BlockWriter(const BlockWriter&) = default;
     BlockWriter& operator=(const BlockWriter&) = default;
 
-    BlockWriter& text(int16_t id, const std::string& value, uint16_t type = 1);
-    BlockWriter& shortValue(int16_t id, int16_t value, uint16_t type = 2);
-    BlockWriter& longValue(int16_t id, int32_t value, uint16_t type = 3);
+    // The usual elements are written where they are asked (inlined): a
+    // reply writes a score of them, each a few instructions.
+    [[gnu::always_inline]] BlockWriter& text(int16_t id, const std::string& value, uint16_t type = 1) {
+        static constexpr char kEnd[4] = {0, 0, 0, 0};
+        _header(id, type, static_cast<int32_t>(value.size()));
+        _clob.append(value).append(kEnd, sizeof kEnd);
+        return *this;
+    }
+    [[gnu::always_inline]] BlockWriter& shortValue(int16_t id, int16_t value, uint16_t type = 2) {
+        _numberElement(id, type, value);
+        return *this;
+    }
+    [[gnu::always_inline]] BlockWriter& longValue(int16_t id, int32_t value, uint16_t type = 3) {
+        _numberElement(id, type, value);
+        return *this;
+    }
     BlockWriter& bigInt(int16_t id, int64_t value, uint16_t type = 6);
     BlockWriter& bytes(int16_t id, const std::string& value, uint16_t type = 4);
     // The text form the server writes: "%-.32e" with '.'.
@@ -77,17 +90,43 @@ public:
     std::string_view blobPart();
 
 private:
-    void _header(int16_t id, uint16_t type, int32_t length);
+    [[gnu::always_inline]] void _header(int16_t id, uint16_t type, int32_t length) {
+        // The three fields in one append: a reply holds a hundred headers.
+        unsigned char h[8];
+        std::memcpy(h, &id, 2);
+        std::memcpy(h + 2, &type, 2);
+        std::memcpy(h + 4, &length, 4);
+        if (_bigEndian) _swapHeader(h);
+        _put(h, sizeof h);
+    }
+    static void _swapHeader(unsigned char* h);
     template <class T>
     void _number(std::string& out, T value) const;
-    // A number's element, its header and value written as one.
+    // A number's element, its header and value written as one: most of a
+    // reply's elements are numbers.
     template <class T>
-    void _numberElement(int16_t id, uint16_t type, T value);
+    [[gnu::always_inline]] void _numberElement(int16_t id, uint16_t type, T value) {
+        constexpr int32_t length = sizeof(T);
+        unsigned char e[8 + sizeof(T)];
+        std::memcpy(e, &id, 2);
+        std::memcpy(e + 2, &type, 2);
+        std::memcpy(e + 4, &length, 4);
+        std::memcpy(e + 8, &value, sizeof(T));
+        if (_bigEndian) {
+            _swapHeader(e);
+            for (size_t i = 0; i < sizeof(T) / 2; ++i) {
+                const unsigned char b = e[8 + i];
+                e[8 + i] = e[8 + sizeof(T) - 1 - i];
+                e[8 + sizeof(T) - 1 - i] = b;
+            }
+        }
+        _put(e, sizeof e);
+    }
 
     // Writes `size` bytes at the end of the binary part: its room is made
     // ahead, so that a reply's hundred elements are each copied in place,
     // not appended through the text's own checks.
-    void _put(const void* bytes, size_t size) {
+    [[gnu::always_inline]] void _put(const void* bytes, size_t size) {
         if (_used + size > _elements.size()) _grow(size);
         std::memcpy(_elements.data() + _used, bytes, size);
         _used += size;
@@ -243,14 +282,14 @@ public:
     // after it). Taken and true; false, with nothing taken, for anything
     // else, which `next` reads as it is.
     template <class T>
-    bool nextNumber(int16_t id, uint16_t type, T& out) {
+    [[gnu::always_inline]] bool nextNumber(int16_t id, uint16_t type, T& out) {
         if (_swap || _at + 8 + sizeof(T) > _end) return false;
         if (!_headerIs(id, type, static_cast<int32_t>(sizeof(T)))) return false;
         std::memcpy(&out, _blob + _at + 8, sizeof(T));
         _at += 8 + sizeof(T);
         return true;
     }
-    bool nextText(int16_t id, std::string_view& out) {
+    [[gnu::always_inline]] bool nextText(int16_t id, std::string_view& out) {
         if (_swap || _at + 8 > _end) return false;
         int32_t length = 0;
         std::memcpy(&length, _blob + _at + 4, 4);
@@ -284,7 +323,7 @@ public:
     }
 
 private:
-    bool _headerIs(int16_t id, uint16_t type, int32_t length) const {
+    [[gnu::always_inline]] bool _headerIs(int16_t id, uint16_t type, int32_t length) const {
         unsigned char h[8];
         std::memcpy(h, &id, 2);
         std::memcpy(h + 2, &type, 2);

@@ -370,7 +370,9 @@ const char* const kManagerRead =
     "SELECT R.INET, A.PORT, A.DATA, R.RMUSER, R.PASSWORD FROM RMDEF R"
     " JOIN RMACCESS A ON A.CODE = R.CODE AND A.NAME = 'http' WHERE R.CODE = ?";
 // The same, then how long its tokens live (seconds).
-const char* const kTokenManagerRead =
+// A text of its own: every token's read of its manager names it, and one
+// made from the characters at each read was a block of the heap a token.
+const std::string kTokenManagerRead =
     "SELECT R.INET, A.PORT, A.DATA, R.RMUSER, R.PASSWORD, R.TOKENDUR FROM RMDEF R"
     " JOIN RMACCESS A ON A.CODE = R.CODE AND A.NAME = 'http' WHERE R.CODE = ?";
 
@@ -663,29 +665,36 @@ std::string ContentTokens::make(long rmCode, const std::string& itemId, const st
         Manager manager;
         std::string error;
         // The definition as stored; while its account and password are the
-        // ones the connection's kept key came from, that key seals.
+        // ones the connection's kept key came from, that key seals. The two
+        // are compared where the read holds them, and copied only for a
+        // manager read again (a read may answer its rows in room the next
+        // one takes).
         std::string user, password;
-        long long seconds = 0;
+        Kept* k = nullptr;
         {
             const auto& rm = catalogueQuery(_call, kTokenManagerRead, {num(rmCode)});
-            if (!rm.empty()) {
-                user = rm[0][3].s;
-                password = rm[0][4].s;
-                seconds = rm[0][5].i;
+            k = kept(_call);
+            static const std::string none;
+            const std::string& storedUser = rm.empty() ? none : rm[0][3].s;
+            const std::string& storedPassword = rm.empty() ? none : rm[0][4].s;
+            const long long seconds = rm.empty() ? 0 : rm[0][5].i;
+            // A token lives for the manager's token duration, a day where it
+            // sets none.
+            made.seconds = seconds <= 0 ? 86400 : seconds;
+            Kept::Sealing* held = nullptr;
+            if (k != nullptr && !storedPassword.empty())
+                for (auto& s : k->sealings)
+                    if (s->rmCode == rmCode && s->key != nullptr) held = s.get();
+            if (held != nullptr && sameBytes(held->storedUser, storedUser) &&
+                sameBytes(held->storedPassword, storedPassword)) {
+                made.defined = true;
+                made.key = held->key;
+            } else {
+                user = storedUser;
+                password = storedPassword;
             }
         }
-        // A token lives for the manager's token duration, a day where it
-        // sets none.
-        made.seconds = seconds <= 0 ? 86400 : seconds;
-        Kept* k = kept(_call);
-        Kept::Sealing* held = nullptr;
-        if (k != nullptr && !password.empty())
-            for (auto& s : k->sealings)
-                if (s->rmCode == rmCode && s->key != nullptr) held = s.get();
-        if (held != nullptr && sameBytes(held->storedUser, user) && sameBytes(held->storedPassword, password)) {
-            made.defined = true;
-            made.key = held->key;
-        } else if (readManager(_call, rmCode, manager, error)) {
+        if (!made.defined && readManager(_call, rmCode, manager, error)) {
             made.defined = true;
             made.key = sealingKey(rmCode, manager.credentials);
             if (k != nullptr)

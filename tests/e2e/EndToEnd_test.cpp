@@ -320,6 +320,36 @@ TEST_F(EndToEnd, APartsListReadsBackInTheOrderOfItsNumbers) {
     ds->disconnect();
 }
 
+// Documents one client adds in turn, each with other attributes set, read
+// back with their own values and none of the one before: the library
+// server reads each request into the room the last one left.
+TEST_F(EndToEnd, EachDocumentAddedInTurnKeepsItsOwnAttributes) {
+    auto ds = connect();
+    defineReport(*ds);
+    addReport(*ds, "A title well past sixteen characters", 42, "first");
+    std::unique_ptr<TQDDO> untitled = newReport(*ds, "", 9, "second");
+    untitled->setData(untitled->dataId("ATTR", "Title"), TQAny());
+    untitled->add();
+    std::unique_ptr<TQDDO> unpaged = newReport(*ds, "Short", 0, "third");
+    unpaged->setData(unpaged->dataId("ATTR", "Pages"), TQAny());
+    unpaged->add();
+    auto read = [&](const char* path) {
+        std::unique_ptr<tqResultSetCursor> cursor(ds->execute(path, 7, nullptr));
+        std::unique_ptr<TQDDO> found(cursor->fetchNext());
+        if (found == nullptr) return std::string("<none>");
+        found->retrieve();
+        const TQAny title = found->getData(found->dataId("ATTR", "Title"));
+        const TQAny pages = found->getData(found->dataId("ATTR", "Pages"));
+        return (title.isNull() ? std::string("null") : std::string(static_cast<const char*>(static_cast<TQString>(title)))) +
+               "|" + (pages.isNull() ? std::string("null") : std::to_string(static_cast<long>(pages))) + "|" +
+               contentOf(*found);
+    };
+    EXPECT_EQ(read("/Report[@Pages = 9]"), "null|9|second");
+    EXPECT_EQ(read("/Report[@Title = \"Short\"]"), "Short|null|third");
+    EXPECT_EQ(read("/Report[@Pages = 42]"), "A title well past sixteen characters|42|first");
+    ds->disconnect();
+}
+
 // The library server is told a wrong password for the manager: the store
 // is refused, and neither side keeps anything of the document.
 class FailingStore : public EndToEnd {
