@@ -561,7 +561,7 @@ int PCreateUpdateDocKYT::_storePartStruct(PSpParmKYT* parm, TQDDO*, TQLobKYT* pa
     if (_logs(TQLogPriority_default::DEBUG_INT))
         _logger()->debug(TQString("\n\tTQ_KYT_ID_ACTION : ") + TQString(action) + "\n\tTQ_KYT_ID_PARTNUM : " +
                     TQString(partNumber));
-    PSpParmRunKYT::store(*parm, {PSpParmRunKYT::asShort(kAction, action), PSpParmRunKYT::asLong(kPartNumber, partNumber)});
+    PSpParmRunKYT::store(*parm, PSpParmRunKYT::asShort(kAction, action), PSpParmRunKYT::asLong(kPartNumber, partNumber));
     const long opts = (operation == kOpPrepareCreateDocPart || operation == kOpPrepareUpdateDocPart) ? options | kNoComponentData : options;
     switch (action) {
         case 1: builder->store(parm, part, opts, true, operation, 1); break;
