@@ -588,7 +588,8 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
     PExtractCommonStructKYT common;
     common.extract(parm, document, view, 0, operation, action);
     short count = 0;
-    parsed(parm->extractShort(kNumOfParts, count), kNumOfParts);
+    short failed = 0;
+    parsed(PSpParmRunKYT::read(*parm, failed, PSpParmRunKYT::into(kNumOfParts, count)), failed);
     if (_logs(TQLogPriority_default::DEBUG_INT)) _logger()->debug(TQString("\nNumber of Parts : ") + TQString(count));
     if (parts == nullptr || count == 0) return;
     const bool preparing = operation == kOpPrepareCreateDocPart || operation == kOpPrepareUpdateDocPart;
@@ -610,8 +611,10 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
         if (part == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
         short partAction = 0;
         long partNumber = 0;
-        parsed(parm->extractShort(kAction, partAction), kAction);
-        parsed(parm->extractLong(kPartNumber, partNumber), kPartNumber);
+        short failed = 0;
+        parsed(PSpParmRunKYT::read(*parm, failed, PSpParmRunKYT::into(kAction, partAction),
+                                   PSpParmRunKYT::into(kPartNumber, partNumber)),
+               failed);
         part->setPartNumber(static_cast<int>(partNumber));
         HeldView partView;
         partView.def = builder != nullptr ? builder->viewReadFor(part) : nullptr;

@@ -64,7 +64,111 @@ struct PSpParmRunKYT {
         if constexpr (texts) block.clobUsed += static_cast<int32_t>(clobBytes);
     }
 
+    // What a run of a reply's elements reads, in order: a short, a long, or
+    // a text of at most `length` bytes into `text`, a buffer of `length` + 1
+    // bytes that holds zeros (the text is copied, its terminator is there).
+    struct ShortInto {
+        short id;
+        short* value;
+    };
+    struct LongInto {
+        short id;
+        long* value;
+    };
+    struct TextInto {
+        short id;
+        long length;
+        char* text;
+    };
+    static ShortInto into(short id, short& value) { return ShortInto{id, &value}; }
+    static LongInto into(short id, long& value) { return LongInto{id, &value}; }
+    static TextInto into(short id, long length, char* text) { return TextInto{id, length, text}; }
+
+    // Reads the run as PSpParmKYT's extracts would one by one, and stops at
+    // the first they would refuse: its code, with its element in `failed`;
+    // 0 when all were read. What the block holds in this writer's byte
+    // order, whole and with tracing off, is read where it lies, the block's
+    // and the trace level's checks made once for the run; any other element
+    // is read by the extract.
+    template <class... E>
+    static long read(PSpParmKYT& parm, short& failed, const E&... run) {
+        const _KYTPARMLOB_STRUCT& block = parm._block;
+        const bool inPlace =
+            block.marker == KYTPARM_MARKER && block.blob != nullptr && plog::quietAt(TQLogPriority_default::TRACE_INT);
+        long rc = 0;
+        (_readStep(parm, inPlace, run, rc, failed) && ...);
+        return rc;
+    }
+
 private:
+    template <class E>
+    static bool _readStep(PSpParmKYT& parm, bool inPlace, const E& e, long& rc, short& failed) {
+        rc = _readOne(parm, inPlace, e);
+        if (rc == 0) return true;
+        failed = e.id;
+        return false;
+    }
+    // The next element's header where it lies whole with `valueBytes`
+    // more, else null.
+    static const char* _nextInPlace(const _KYTPARMLOB_STRUCT& block, int32_t valueBytes, int16_t& id, uint16_t& type,
+                                    int32_t& length) {
+        if (block.blobUsed < 0 ||
+            static_cast<int64_t>(block.blobUsed) + KYTPARM_ELEMENT_HEADER_SIZE + valueBytes > block.blobSize)
+            return nullptr;
+        const char* at = block.blob + block.blobUsed;
+        KYTParmReadElementHeader(at, id, type, length);
+        return at;
+    }
+    template <class T, uint16_t kType>
+    static bool _fixedInPlace(_KYTPARMLOB_STRUCT& block, short elementId, T& value) {
+        int16_t id;
+        uint16_t type;
+        int32_t length;
+        const char* at = _nextInPlace(block, sizeof(T), id, type, length);
+        if (at == nullptr || id != elementId || type != kType || length < 0 || length > static_cast<int32_t>(sizeof(T)))
+            return false;
+        std::memcpy(&value, at + KYTPARM_ELEMENT_HEADER_SIZE, sizeof(T));
+        block.blobUsed += KYTPARM_ELEMENT_HEADER_SIZE + static_cast<int32_t>(sizeof(T));
+        return true;
+    }
+    static long _readOne(PSpParmKYT& parm, bool inPlace, const ShortInto& e) {
+        int16_t v = 0;
+        if (inPlace && _fixedInPlace<int16_t, KYTPARM_SHORT>(parm._block, e.id, v)) {
+            *e.value = v;
+            return 0;
+        }
+        return parm.extractShort(e.id, *e.value);
+    }
+    static long _readOne(PSpParmKYT& parm, bool inPlace, const LongInto& e) {
+        int32_t v = 0;
+        if (inPlace && _fixedInPlace<int32_t, KYTPARM_LONG>(parm._block, e.id, v)) {
+            *e.value = v;
+            return 0;
+        }
+        return parm.extractLong(e.id, *e.value);
+    }
+    static long _readOne(PSpParmKYT& parm, bool inPlace, const TextInto& e) {
+        _KYTPARMLOB_STRUCT& block = parm._block;
+        int16_t id;
+        uint16_t type;
+        int32_t length;
+        if (inPlace && block.clob != nullptr && block.clobUsed >= 0 && e.text != nullptr && e.length > 0 &&
+            _nextInPlace(block, 0, id, type, length) != nullptr && id == e.id && type == KYTPARM_CHAR && length >= 0 &&
+            length <= e.length && static_cast<int64_t>(block.clobUsed) + length + 4 <= block.clobSize) {
+            // The text ends at its stated length with its four zero bytes
+            // and holds no zero byte before them.
+            const char* text = block.clob + block.clobUsed;
+            if (text[length] == 0 && text[length + 1] == 0 && text[length + 2] == 0 && text[length + 3] == 0 &&
+                std::memchr(text, 0, static_cast<size_t>(length)) == nullptr) {
+                std::memcpy(e.text, text, static_cast<size_t>(length));
+                block.blobUsed += KYTPARM_ELEMENT_HEADER_SIZE;
+                block.clobUsed += length + 4;
+                return 0;
+            }
+        }
+        return parm.extractString(e.id, e.length, e.text);
+    }
+
     template <class E>
     static constexpr int64_t _blobBytes() {
         if constexpr (std::is_same_v<E, Short>) return KYTPARM_ELEMENT_HEADER_SIZE + 2;

@@ -265,6 +265,68 @@ TEST_F(SpCallTest, ARunOfShortsLongsAndTextsSendsWhatItsElementsStoredOneByOneWo
     EXPECT_TRUE(sent.empty());
 }
 
+TEST_F(SpCallTest, ARunReadsTheAnswerAsItsExtractsOneByOneWouldAndStopsAtTheFirstRefusal) {
+    bool bigEndian = false;
+    tabracli::Procedures::add(kBlockProcedure, [&](ProcedureCall& call) {
+        lsdouble::BlockWriter answer(bigEndian);
+        answer.shortValue(1, -3).longValue(2, 70000).text(3, "abc").text(4, "12345").text(5, "too long").null(6, 3)
+            .shortValue(7, 9);
+        lsdouble::answerBlock(call, 10, answer.parts());
+        lsdouble::answerCodes(call, 0);
+    });
+    using Run = PSpParmRunKYT;
+    struct Read {
+        short s = 0, late = 0;
+        long l = 0, null = 0;
+        char text[9] = {}, full[6] = {}, cut[4] = {};
+        long rcFirst = 0, rcCut = 0, rcNull = 0;
+        short failedCut = 0, failedNull = 0;
+    };
+    // In this writer's byte order the run reads in place, in the other the
+    // extracts read it.
+    for (bool big : {false, true}) {
+        bigEndian = big;
+        Read got[2];
+        for (int asRun = 0; asRun < 2; ++asRun) {
+            KYT::Statement st(*conn, kBlockProcedure, PDBCallSpecKYT::getInstance());
+            PSpParmKYT parms(&st, 1, handle, 1, 0);
+            parms.store(1, 5L);
+            parms.setLobParametersForOutput(10);
+            ds->callSP(&parms);
+            parms.extractLobParameters();
+            Read& r = got[asRun];
+            if (asRun) {
+                short failed = 0;
+                r.rcFirst = Run::read(parms, failed, Run::into(1, r.s), Run::into(2, r.l), Run::into(3, 8, r.text),
+                                      Run::into(4, 5, r.full));
+                r.rcCut = Run::read(parms, r.failedCut, Run::into(5, 3, r.cut));
+                r.rcNull = Run::read(parms, r.failedNull, Run::into(6, r.null), Run::into(7, r.late));
+            } else {
+                r.rcFirst = parms.extractShort(1, r.s);
+                r.rcFirst |= parms.extractLong(2, r.l);
+                r.rcFirst |= parms.extractString(3, 8, r.text);
+                r.rcFirst |= parms.extractString(4, 5, r.full);
+                r.rcCut = parms.extractString(5, 3, r.cut);
+                r.failedCut = 5;
+                r.rcNull = parms.extractLong(6, r.null);
+                r.failedNull = 6;
+            }
+        }
+        EXPECT_EQ(got[1].rcFirst, 0) << big;
+        EXPECT_EQ(got[1].s, -3) << big;
+        EXPECT_EQ(got[1].l, 70000) << big;
+        EXPECT_STREQ(got[1].text, "abc") << big;
+        EXPECT_STREQ(got[1].full, "12345") << big;
+        EXPECT_STREQ(got[1].cut, got[0].cut) << big;
+        EXPECT_NE(got[1].rcCut, 0) << big;
+        EXPECT_EQ(got[1].rcCut, got[0].rcCut) << big;
+        EXPECT_EQ(got[1].failedCut, 5) << big;
+        EXPECT_EQ(got[1].rcNull, 7056) << big;
+        EXPECT_EQ(got[1].failedNull, 6) << big;
+        EXPECT_EQ(got[1].late, 0) << big;   // never read past the refusal
+    }
+}
+
 TEST_F(SpCallTest, PartsAboveTheServersLimitAreRefusedAtBind) {
     for (long size : {5120001L, 5120000L}) {
         KYT::Statement st(*conn, kBlockProcedure, PDBCallSpecKYT::getInstance());
