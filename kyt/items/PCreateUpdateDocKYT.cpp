@@ -136,11 +136,8 @@ void PCreateUpdateDocKYT::setDatastore(TQDatastoreKYT* ds) {
     tqAbstractItemCRUDKYT::setDatastore(ds);
 }
 
-bool PCreateUpdateDocKYT::_logs(int level) { return _log.writesAt(level); }
-
-void PCreateUpdateDocKYT::_trace(const char* sign, const char* step) {
-    if (_logs(TQLogPriority_default::TRACE_ENTRY_EXIT_INT) && _logs(TQLogPriority_default::TRACE_INT))
-        _logger()->trace(TQString(sign) + "PCreateUpdateDocKYT::" + step + "()");
+void PCreateUpdateDocKYT::_traceLine(const char* sign, const char* step) {
+    _logger()->trace(TQString(sign) + "PCreateUpdateDocKYT::" + step + "()");
 }
 
 void PCreateUpdateDocKYT::_rollbackQuietly() {

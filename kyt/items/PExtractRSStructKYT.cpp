@@ -88,14 +88,15 @@ void PExtractRSTokenStructKYT::extractRSToken(PSpParmKYT* parm, TQLobKYT* object
                failed);
         // The set was just emptied: the group's record is always a new one.
         std::unique_ptr<TQRMInfoKYT> record(new TQRMInfoKYT());
-        // The manager's texts as it hands them: the records copy them.
-        TQString txId = tx->getTxID();
+        // The manager's texts: the records copy them. The id is read where
+        // the manager holds it.
+        char* txId = const_cast<char*>(tx->txID().GetString());
         TQString txToken = tx->getTxToken();
         record->setRMCode(rmCode);
         record->setCollectionId(collCode);
         record->setResourceFlag(resourceFlag);
         record->setRMFlag(rmFlags);
-        record->setTxId(static_cast<char*>(txId));
+        record->setTxId(txId);
         record->setTxToken(static_cast<char*>(txToken));
         record->setToken(token);
         record->setCreatedTimestamp(created);
@@ -120,7 +121,7 @@ void PExtractRSTokenStructKYT::extractRSToken(PSpParmKYT* parm, TQLobKYT* object
         if (count > 0 && meta != nullptr) meta->setResourceFlag(meta->getResourceFlag() & 0x7f);
         for (short r = 0; r < count; ++r) {
             TQRMInfoKYT* replica = extractReplicas(parm, object, operation, action);
-            replica->setTxId(static_cast<char*>(txId));
+            replica->setTxId(txId);
             replica->setTxToken(static_cast<char*>(txToken));
             replica->setToken(token);
             if (replicas->getRMInfo(replica->getRMCode(), replica->getCollectionId()) != replica)
