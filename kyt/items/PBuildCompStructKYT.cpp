@@ -22,6 +22,7 @@
 #include "PRetiredDefsKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
+#include "PSpParmRunKYT.h"
 #include "PThrow.h"
 #include "PUtilCRUDKYT.h"
 #include "PVector.h"
@@ -408,11 +409,13 @@ void PBuildCompStructKYT::storeComponentStruct(TQDDOBase* ddo, PSpParmKYT* parm,
     TreeScope tree(*this);
     if (ddo == nullptr || componentType == nullptr)
         throwKYTException(3854, "\nComponent or its definition is NULL.");
-    parm->store(kAction, action);
+    // Each id read into a room of its own: the three go in one run.
     TQString room;
-    parm->store(kCompId, componentIdOf(ddo, room));
+    TQString parentRoom;
     auto* parent = vloCastLikely<tqDataObject, TQDDO>(ddo->getParent());
-    parm->store(kParentCompId, parent != nullptr ? componentIdOf(parent, room) : "0");
+    using Run = PSpParmRunKYT;
+    Run::store(*parm, Run::asShort(kAction, action), Run::asText(kCompId, componentIdOf(ddo, room)),
+               Run::asText(kParentCompId, parent != nullptr ? componentIdOf(parent, parentRoom) : "0"));
     if (action == 3) {
         // A deleted component names itself; nothing below it is sent.
         parm->store(kNumOfAttrs, static_cast<short>(0));

@@ -245,7 +245,7 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
     const bool checkIn = isCreateType(lType) ? (lOptions & kItemCheckInOnCreate) != 0 : (lOptions & TQ_LU_CHECKIN) != 0;
     TQPidKYT* pid = kytPid(pDdo);
 
-    pSpParms->store(kRelease, kClientRelease);
+    using Run = PSpParmRunKYT;
     {
         const long itemTypeId = view->getItemTypeId();
         const long viewId = view->getIntId();
@@ -257,26 +257,27 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
             else _moreHeaders.push_back(read);
             ++_headerCount;
         }
-        PSpParmRunKYT::store(*pSpParms, {PSpParmRunKYT::asLong(kSemanticType, semanticType),
-                                         PSpParmRunKYT::asLong(kItemTypeId, itemTypeId),
-                                         PSpParmRunKYT::asLong(kItemTypeViewId, viewId),
-                                         PSpParmRunKYT::asLong(kCompViewId, compViewId),
-                                         PSpParmRunKYT::asShort(kCheckInOut, static_cast<short>(checkIn ? 1 : 0)),
-                                         PSpParmRunKYT::asLong(kAclCode, aclCode)});
+        constexpr long releaseLength = static_cast<long>(std::char_traits<char>::length(kClientRelease));
+        Run::store(*pSpParms, Run::asText(kRelease, kClientRelease, releaseLength),
+                   Run::asLong(kSemanticType, semanticType), Run::asLong(kItemTypeId, itemTypeId),
+                   Run::asLong(kItemTypeViewId, viewId), Run::asLong(kCompViewId, compViewId),
+                   Run::asShort(kCheckInOut, static_cast<short>(checkIn ? 1 : 0)), Run::asLong(kAclCode, aclCode));
     }
     if (destroyKnown) pSpParms->store(kDestroy, static_cast<short>(destroy ? 1 : 0));
+    const bool components = (lOptions & kNoComponentData) == 0;
     {
-        // Read where the identifier holds them.
-        TQString room;
-        pSpParms->store(kItemId, pid != nullptr ? orZero(PPidReadKYT::text(*pid, PPidReadKYT::itemId, room)) : "0");
-        pSpParms->store(kCompId,
-                        pid != nullptr ? orZero(PPidReadKYT::text(*pid, PPidReadKYT::componentId, room)) : "0");
+        // Read where the identifier holds them, each into a room of its own:
+        // both are written in one run.
+        TQString itemRoom;
+        TQString componentRoom;
+        const char* itemId = pid != nullptr ? orZero(PPidReadKYT::text(*pid, PPidReadKYT::itemId, itemRoom)) : "0";
+        const char* componentId =
+            pid != nullptr ? orZero(PPidReadKYT::text(*pid, PPidReadKYT::componentId, componentRoom)) : "0";
+        Run::store(*pSpParms, Run::asText(kItemId, itemId), Run::asText(kCompId, componentId),
+                   Run::asShort(kVersion, headerVersion(pDdo, lType, bIsResource)),
+                   Run::asShort(kComponentFlag, static_cast<short>(components ? 1 : 0)));
     }
-    pSpParms->store(kVersion, headerVersion(pDdo, lType, bIsResource));
-    if ((lOptions & kNoComponentData) != 0) {
-        pSpParms->store(kComponentFlag, static_cast<short>(0));
-    } else {
-        pSpParms->store(kComponentFlag, static_cast<short>(1));
+    if (components) {
         // One component builder serves the items of a datastore: it keeps
         // that datastore's definition.
         if (!_components.has_value() || _componentsFor != ds) {
@@ -293,32 +294,33 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
 void PBuildCreateUpdateStructKYT::_storeResourcePart(PSpParmKYT* pSpParms, TQDDO* pDdo, long lType) {
     if (isPreparingType(lType)) {
         // The server chooses the resource manager and returns the object token.
-        PSpParmRunKYT::store(*pSpParms, {PSpParmRunKYT::asShort(kRetObjToken, 1), PSpParmRunKYT::asShort(kActualRM, 0),
-                                         PSpParmRunKYT::asShort(kActualColl, 0),
-                                         PSpParmRunKYT::asShort(kNumOfReplicas, 0),
-                                         PSpParmRunKYT::asShort(kNUVRefFlag, 0)});
+        using Run = PSpParmRunKYT;
+        Run::store(*pSpParms, Run::asShort(kRetObjToken, 1), Run::asShort(kActualRM, 0), Run::asShort(kActualColl, 0),
+                   Run::asShort(kNumOfReplicas, 0), Run::asShort(kNUVRefFlag, 0));
         return;
     }
     auto* lob = PItemRequestKYT::contentOf(pDdo);
     if (lob == nullptr)
         vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854) + "\nResource item is not a content object.", 3854,
                               PThrowSite{"PBuildCreateUpdateStructKYT::store"});
-    pSpParms->store(kRetObjToken, static_cast<short>(0));
     TQReplicaInfoKYT* replicas = lob->getReplicaInfo();
     TQRMInfoKYT* best = nullptr;
     if (replicas != nullptr && replicas->getCount() > 0) {
         replicas->resetPriorityRMTracker();
         best = replicas->getRMInfo();
     }
-    pSpParms->store(kActualRM, static_cast<short>(best != nullptr ? best->getRMCode() : lob->_getRMCode()));
-    pSpParms->store(kActualColl, static_cast<short>(best != nullptr ? best->getCollectionId() : lob->_getCollCode()));
     const long count = replicas != nullptr ? static_cast<long>(replicas->getCount()) : 0;
-    pSpParms->store(kNumOfReplicas, static_cast<short>(count > 0 ? count - 1 : 0));
+    using Run = PSpParmRunKYT;
+    Run::store(*pSpParms, Run::asShort(kRetObjToken, 0),
+               Run::asShort(kActualRM, static_cast<short>(best != nullptr ? best->getRMCode() : lob->_getRMCode())),
+               Run::asShort(kActualColl,
+                            static_cast<short>(best != nullptr ? best->getCollectionId() : lob->_getCollCode())),
+               Run::asShort(kNumOfReplicas, static_cast<short>(count > 0 ? count - 1 : 0)));
     for (long i = 1; i < count; ++i) {
         TQRMInfoKYT* next = replicas->getNextBestRMInfo();
-        pSpParms->store(kReplRM, static_cast<short>(next != nullptr ? next->getRMCode() : 0));
-        pSpParms->store(kReplColl, static_cast<short>(next != nullptr ? next->getCollectionId() : 0));
-        pSpParms->store(kPriority, static_cast<short>(next != nullptr ? next->getPriority() : 0));
+        Run::store(*pSpParms, Run::asShort(kReplRM, static_cast<short>(next != nullptr ? next->getRMCode() : 0)),
+                   Run::asShort(kReplColl, static_cast<short>(next != nullptr ? next->getCollectionId() : 0)),
+                   Run::asShort(kPriority, static_cast<short>(next != nullptr ? next->getPriority() : 0)));
     }
     PResourceMetaKYT* meta = lob->_getResourceMeta();
     const short searchable = meta != nullptr ? static_cast<short>(meta->getTextSearchable()) : 0;
@@ -375,17 +377,16 @@ void PBuildCreateUpdateStructKYT::_createNUVRefStruct(PSpParmKYT* pSpParms, TQDD
     tqDatastore* ds = pDdo->getDatastore();
     const TQString user = ds != nullptr ? ds->userName() : TQString();
     TQString room;
-    pSpParms->store(kItemId, PPidReadKYT::text(*pid, PPidReadKYT::itemId, room).GetString());
-    pSpParms->store(kVersion, pidVersion(pDdo));
-    pSpParms->store(kUserId, static_cast<const char*>(user));
-    pSpParms->store(kInetAddress, static_cast<const char*>(rm->getINETAddress()));
-    pSpParms->store(kCollName, static_cast<const char*>(lob->getSMSCollName()));
-    pSpParms->store(kExtObjName, static_cast<const char*>(lob->getResourceName()));
-    pSpParms->store(kSecurityToken, "");
-    pSpParms->store(kAccessData, static_cast<const char*>(access->getAccessData()));
-    pSpParms->store(kEncryptionKey, textSearchKey());
+    using Run = PSpParmRunKYT;
+    Run::store(*pSpParms, Run::asText(kItemId, PPidReadKYT::text(*pid, PPidReadKYT::itemId, room).GetString()),
+               Run::asShort(kVersion, pidVersion(pDdo)), Run::asText(kUserId, static_cast<const char*>(user)),
+               Run::asText(kInetAddress, static_cast<const char*>(rm->getINETAddress())),
+               Run::asText(kCollName, static_cast<const char*>(lob->getSMSCollName())),
+               Run::asText(kExtObjName, static_cast<const char*>(lob->getResourceName())),
+               Run::asText(kSecurityToken, "", 0),
+               Run::asText(kAccessData, static_cast<const char*>(access->getAccessData())),
+               Run::asText(kEncryptionKey, textSearchKey()));
     pSpParms->store(kResourceLength, lob->getInputContentlength());
-    pSpParms->store(kPort, access->getPortNumber());
-    pSpParms->store(kAccessTokenType, static_cast<short>(1));
-    pSpParms->store(kPrefetchCollName, "");
+    Run::store(*pSpParms, Run::asLong(kPort, access->getPortNumber()), Run::asShort(kAccessTokenType, 1),
+               Run::asText(kPrefetchCollName, "", 0));
 }

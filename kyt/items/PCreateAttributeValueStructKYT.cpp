@@ -138,12 +138,13 @@ void PCreateAttributeValueStructKYT::_setDataToWholeType(PSpParmKYT* parm, const
     T value = 0;
     _read(out, value, expected, [&] { return static_cast<T>(out.value); });
     if (out.check) _checkMinMax(TQAny(value), out.def, out.valueType);
-    PSpParmRunKYT::store(*parm, {PSpParmRunKYT::asLong(kAttributeId, out.attributeId),
-                                 PSpParmRunKYT::asLong(kCompositeAttrId, out.compositeId),
-                                 PSpParmRunKYT::asLong(kAttributeLength, 0L),
-                                 PSpParmRunKYT::asShort(kAttributeType, sqlType),
-                                 std::is_same_v<T, short> ? PSpParmRunKYT::asShort(kAttributeValue, static_cast<short>(value))
-                                                          : PSpParmRunKYT::asLong(kAttributeValue, static_cast<long>(value))});
+    using Run = PSpParmRunKYT;
+    const auto whole = [&] {
+        if constexpr (std::is_same_v<T, short>) return Run::asShort(kAttributeValue, value);
+        else return Run::asLong(kAttributeValue, static_cast<long>(value));
+    }();
+    Run::store(*parm, Run::asLong(kAttributeId, out.attributeId), Run::asLong(kCompositeAttrId, out.compositeId),
+               Run::asLong(kAttributeLength, 0L), Run::asShort(kAttributeType, sqlType), whole);
 }
 
 void PCreateAttributeValueStructKYT::addAttributesToSPParms(PSpParmKYT* parm) {
@@ -196,17 +197,19 @@ void PCreateAttributeValueStructKYT::_write(PSpParmKYT* parm, const Out& out) {
 
 void PCreateAttributeValueStructKYT::_addAttributeToSpParms(PSpParmKYT* parm, const Out& out, long length,
                                                             short sqlType) {
-    PSpParmRunKYT::store(*parm, {PSpParmRunKYT::asLong(kAttributeId, out.attributeId),
-                                 PSpParmRunKYT::asLong(kCompositeAttrId, out.compositeId),
-                                 PSpParmRunKYT::asLong(kAttributeLength, length),
-                                 PSpParmRunKYT::asShort(kAttributeType, sqlType)});
+    using Run = PSpParmRunKYT;
+    Run::store(*parm, Run::asLong(kAttributeId, out.attributeId), Run::asLong(kCompositeAttrId, out.compositeId),
+               Run::asLong(kAttributeLength, length), Run::asShort(kAttributeType, sqlType));
 }
 
 void PCreateAttributeValueStructKYT::_addAttributeToSpParms(PSpParmKYT* parm, const Out& out, const TQString& text,
                                                             short sqlType) {
+    // The text in the same run as the group's header.
     const long length = static_cast<long>(text.length());
-    _addAttributeToSpParms(parm, out, length, sqlType);
-    parm->store(kAttributeValue, static_cast<const char*>(text), length);
+    using Run = PSpParmRunKYT;
+    Run::store(*parm, Run::asLong(kAttributeId, out.attributeId), Run::asLong(kCompositeAttrId, out.compositeId),
+               Run::asLong(kAttributeLength, length), Run::asShort(kAttributeType, sqlType),
+               Run::asText(kAttributeValue, static_cast<const char*>(text), length));
 }
 
 void PCreateAttributeValueStructKYT::_addAttributeToSpParms(PSpParmKYT* parm, const Out& out, const char* bytes,

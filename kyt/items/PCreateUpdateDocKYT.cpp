@@ -136,11 +136,8 @@ void PCreateUpdateDocKYT::setDatastore(TQDatastoreKYT* ds) {
     tqAbstractItemCRUDKYT::setDatastore(ds);
 }
 
-bool PCreateUpdateDocKYT::_logs(int level) { return _log.writesAt(level); }
-
-void PCreateUpdateDocKYT::_trace(const char* sign, const char* step) {
-    if (_logs(TQLogPriority_default::TRACE_ENTRY_EXIT_INT) && _logs(TQLogPriority_default::TRACE_INT))
-        _logger()->trace(TQString(sign) + "PCreateUpdateDocKYT::" + step + "()");
+void PCreateUpdateDocKYT::_traceLine(const char* sign, const char* step) {
+    _logger()->trace(TQString(sign) + "PCreateUpdateDocKYT::" + step + "()");
 }
 
 void PCreateUpdateDocKYT::_rollbackQuietly() {
@@ -561,7 +558,7 @@ int PCreateUpdateDocKYT::_storePartStruct(PSpParmKYT* parm, TQDDO*, TQLobKYT* pa
     if (_logs(TQLogPriority_default::DEBUG_INT))
         _logger()->debug(TQString("\n\tTQ_KYT_ID_ACTION : ") + TQString(action) + "\n\tTQ_KYT_ID_PARTNUM : " +
                     TQString(partNumber));
-    PSpParmRunKYT::store(*parm, {PSpParmRunKYT::asShort(kAction, action), PSpParmRunKYT::asLong(kPartNumber, partNumber)});
+    PSpParmRunKYT::store(*parm, PSpParmRunKYT::asShort(kAction, action), PSpParmRunKYT::asLong(kPartNumber, partNumber));
     const long opts = (operation == kOpPrepareCreateDocPart || operation == kOpPrepareUpdateDocPart) ? options | kNoComponentData : options;
     switch (action) {
         case 1: builder->store(parm, part, opts, true, operation, 1); break;
@@ -588,7 +585,8 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
     PExtractCommonStructKYT common;
     common.extract(parm, document, view, 0, operation, action);
     short count = 0;
-    parsed(parm->extractShort(kNumOfParts, count), kNumOfParts);
+    short failed = 0;
+    parsed(PSpParmRunKYT::read(*parm, failed, PSpParmRunKYT::into(kNumOfParts, count)), failed);
     if (_logs(TQLogPriority_default::DEBUG_INT)) _logger()->debug(TQString("\nNumber of Parts : ") + TQString(count));
     if (parts == nullptr || count == 0) return;
     const bool preparing = operation == kOpPrepareCreateDocPart || operation == kOpPrepareUpdateDocPart;
@@ -610,8 +608,10 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
         if (part == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
         short partAction = 0;
         long partNumber = 0;
-        parsed(parm->extractShort(kAction, partAction), kAction);
-        parsed(parm->extractLong(kPartNumber, partNumber), kPartNumber);
+        short failed = 0;
+        parsed(PSpParmRunKYT::read(*parm, failed, PSpParmRunKYT::into(kAction, partAction),
+                                   PSpParmRunKYT::into(kPartNumber, partNumber)),
+               failed);
         part->setPartNumber(static_cast<int>(partNumber));
         HeldView partView;
         partView.def = builder != nullptr ? builder->viewReadFor(part) : nullptr;

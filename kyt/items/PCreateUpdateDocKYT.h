@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "PFirstUseLogKYT.h"
+#include "TQLogPriority_default.h"
 #include "tqAbstractItemCRUDKYT.h"
 #include "vloexport.h"
 
@@ -94,13 +95,18 @@ private:
     static constexpr long kParentUnread = LONG_MIN;
     short _relationVersionControl(TQDDO* document, long& parentId, TQLobKYT* part);
     void _rollbackQuietly();
-    void _trace(const char* sign, const char* step);
+    // Asks the levels where it is called: nearly every step writes no line.
+    void _trace(const char* sign, const char* step) {
+        if (_logs(TQLogPriority_default::TRACE_ENTRY_EXIT_INT) && _logs(TQLogPriority_default::TRACE_INT))
+            _traceLine(sign, step);
+    }
+    void _traceLine(const char* sign, const char* step);
 
     // The log is made at the first level a line could be written at, for
     // the datastore the worker serves: one worker is made for every
     // document added, and nearly none writes.
     PLogManagerKYT* _logger() { return _log.get(); }
-    bool _logs(int level);
+    bool _logs(int level) { return _log.writesAt(level); }
     PFirstUseLogKYT _log{"PCreateUpdateDocKYT"};
     // Set during the prepare step of a storage-collection move.
     bool _movePass = false;

@@ -10,6 +10,7 @@
 #include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
 #include "PSpParmKYT.h"
+#include "PSpParmRunKYT.h"
 #include "PItemRequestKYT.h"
 #include "PUtilCRUDKYT.h"
 #include "PVector.h"
@@ -66,10 +67,9 @@ namespace {
 
 // The child types of `ddo`. Most items have none: the item id becomes a
 // text only when a child tree follows (`held`, when the caller has one).
-void readChildTypes(PExtractCompStructKYT& reader, PSpParmKYT* parm, const char* itemId, const TQString* held,
-                    tqEntityDef* entityDef, TQDDO* root, TQDDOBase* ddo) {
-    short count = 0;
-    parsed(parm->extractShort(kNumChildTypes, count), kNumChildTypes);
+// `count` is the number the reply gave.
+void readChildTypes(PExtractCompStructKYT& reader, PSpParmKYT* parm, short count, const char* itemId,
+                    const TQString* held, tqEntityDef* entityDef, TQDDO* root, TQDDOBase* ddo) {
     if (count == 0) return;
     auto* holder = dynamic_cast<TQDDO*>(ddo);
     auto* component = dynamic_cast<TQComponentTypeDefKYT*>(entityDef);
@@ -90,7 +90,9 @@ void readChildTypes(PExtractCompStructKYT& reader, PSpParmKYT* parm, const char*
 
 void PExtractCompStructKYT::extract(PSpParmKYT* parm, TQString itemId, tqEntityDef* entityDef, TQDDO* root,
                                     TQDDOBase* ddo) {
-    readChildTypes(*this, parm, nullptr, &itemId, entityDef, root, ddo);
+    short count = 0;
+    parsed(parm->extractShort(kNumChildTypes, count), kNumChildTypes);
+    readChildTypes(*this, parm, count, nullptr, &itemId, entityDef, root, ddo);
 }
 
 void PExtractCompStructKYT::extractChildStruct(PSpParmKYT* parm, TQChildCollection* children, TQString itemId,
@@ -212,10 +214,11 @@ void PExtractCommonStructKYT::extract(PSpParmKYT* parm, TQDDO* ddo, tqEntityDef*
     char componentId[kCompIdLength + 1] = {};
     short version = 0;
     long viewId = -1;
-    parsed(parm->extractString(kItemId, kItemIdLength, itemId), kItemId);
-    parsed(parm->extractShort(kVersion, version), kVersion);
-    parsed(parm->extractString(kCompId, kCompIdLength, componentId), kCompId);
-    parsed(parm->extractLong(kItemTypeViewId, viewId), kItemTypeViewId);
+    using Run = PSpParmRunKYT;
+    short failed = 0;
+    parsed(Run::read(*parm, failed, Run::into(kItemId, kItemIdLength, itemId), Run::into(kVersion, version),
+                     Run::into(kCompId, kCompIdLength, componentId), Run::into(kItemTypeViewId, viewId)),
+           failed);
 
     TQPidKYT* pid = PUtilCRUDKYT::pidOf(ddo);
     if (pid == nullptr) vloRaiseKYT<TQDatastoreError>(3974, fn);
@@ -230,10 +233,12 @@ void PExtractCommonStructKYT::extract(PSpParmKYT* parm, TQDDO* ddo, tqEntityDef*
 
     PExtractCompStructKYT children;
     children.setDeferredTracking(_deferred);
-    readChildTypes(children, parm, itemId, nullptr, entityDef, ddo, ddo);
+    short childTypes = 0;
+    parsed(Run::read(*parm, failed, Run::into(kNumChildTypes, childTypes)), failed);
+    readChildTypes(children, parm, childTypes, itemId, nullptr, entityDef, ddo, ddo);
 
     short tokenFollows = 0;
-    parsed(parm->extractShort(kRetObjToken, tokenFollows), kRetObjToken);
+    parsed(Run::read(*parm, failed, Run::into(kRetObjToken, tokenFollows)), failed);
     if (readObjectToken != 0 && tokenFollows != 0) {
         TQLobKYT* lob = PItemRequestKYT::contentOf(ddo);
         if (lob == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn, "\nObject token for an object without content.");

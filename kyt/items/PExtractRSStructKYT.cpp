@@ -12,6 +12,7 @@
 #include "PSPBuilderKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
+#include "PSpParmRunKYT.h"
 #include "PTxManagerKYT.h"
 #include "PUtilCRUDKYT.h"
 #include "TQDDO.h"
@@ -65,8 +66,10 @@ void PExtractRSTokenStructKYT::extractRSToken(PSpParmKYT* parm, TQLobKYT* object
     PResourceMetaKYT* meta = object->_getResourceMeta();
     char token[kTokenLength + 1] = {};
     short groups = 0;
-    read(parm, kSecurityToken, kTokenLength, token);
-    read(parm, kNumOfURLs, groups);
+    using Run = PSpParmRunKYT;
+    short failed = 0;
+    parsed(Run::read(*parm, failed, Run::into(kSecurityToken, kTokenLength, token), Run::into(kNumOfURLs, groups)),
+           failed);
     auto* ds = datastoreKYTOf(object->getDatastore());
     PTxManagerKYT* tx = ds != nullptr ? sessionOfKYT(*ds).txManager() : nullptr;
     if (tx == nullptr)
@@ -79,22 +82,21 @@ void PExtractRSTokenStructKYT::extractRSToken(PSpParmKYT* parm, TQLobKYT* object
         short rmCode = -1, collCode = -1, resourceFlag = -1, rmFlags = -1;
         char created[kTimestampLength + 1] = {};
         char updated[kTimestampLength + 1] = {};
-        read(parm, kRMCode, rmCode);
-        read(parm, kCollCode, collCode);
-        read(parm, kResourceFlag, resourceFlag);
-        read(parm, kRMFlags, rmFlags);
-        read(parm, kCreated, kTimestampLength, created);
-        read(parm, kUpdated, kTimestampLength, updated);
+        parsed(Run::read(*parm, failed, Run::into(kRMCode, rmCode), Run::into(kCollCode, collCode),
+                         Run::into(kResourceFlag, resourceFlag), Run::into(kRMFlags, rmFlags),
+                         Run::into(kCreated, kTimestampLength, created), Run::into(kUpdated, kTimestampLength, updated)),
+               failed);
         // The set was just emptied: the group's record is always a new one.
         std::unique_ptr<TQRMInfoKYT> record(new TQRMInfoKYT());
-        // The manager's texts as it hands them: the records copy them.
-        TQString txId = tx->getTxID();
+        // The manager's texts: the records copy them. The id is read where
+        // the manager holds it.
+        char* txId = const_cast<char*>(tx->txID().GetString());
         TQString txToken = tx->getTxToken();
         record->setRMCode(rmCode);
         record->setCollectionId(collCode);
         record->setResourceFlag(resourceFlag);
         record->setRMFlag(rmFlags);
-        record->setTxId(static_cast<char*>(txId));
+        record->setTxId(txId);
         record->setTxToken(static_cast<char*>(txToken));
         record->setToken(token);
         record->setCreatedTimestamp(created);
@@ -119,7 +121,7 @@ void PExtractRSTokenStructKYT::extractRSToken(PSpParmKYT* parm, TQLobKYT* object
         if (count > 0 && meta != nullptr) meta->setResourceFlag(meta->getResourceFlag() & 0x7f);
         for (short r = 0; r < count; ++r) {
             TQRMInfoKYT* replica = extractReplicas(parm, object, operation, action);
-            replica->setTxId(static_cast<char*>(txId));
+            replica->setTxId(txId);
             replica->setTxToken(static_cast<char*>(txToken));
             replica->setToken(token);
             if (replicas->getRMInfo(replica->getRMCode(), replica->getCollectionId()) != replica)

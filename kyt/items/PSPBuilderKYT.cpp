@@ -43,8 +43,6 @@ PSPBuilderKYT::PSPBuilderKYT(TQDDO* ddo, int operation) : _iType(operation) {
     _initHandles(ddo);
 }
 
-bool PSPBuilderKYT::_writes(int level) { return _logger.writesAt(level); }
-
 PSPBuilderKYT::~PSPBuilderKYT() {
     delete _itemType;
     _statement = nullptr;
@@ -152,7 +150,7 @@ void PSPBuilderKYT::execute() {
     _szTranID[TRAN_ID_LENGTH] = '\0';
 
     if (_writes(kEntryExit)) _log()->trace_entry_exit((std::string(" + Stored Procedure call : ") + procedure).c_str());
-    _traceValues("\n_szTxToken initially: <", "\ntxToken in txMgr:     <");
+    if (_writes(kTrace)) _traceValues("\n_szTxToken initially: <", "\ntxToken in txMgr:     <");
 
     _statement->bind(10, _lLibraryID, KYT::PARAM_IN, nullptr);
     _statement->bind(11, _sNumOfItems, KYT::PARAM_IN, nullptr);
@@ -183,7 +181,7 @@ void PSPBuilderKYT::execute() {
             _log()->error(line.c_str());
         }
     }
-    _traceValues("\n_szTxToken from LS:   <", "\ntxToken now in txMgr: <");
+    if (_writes(kTrace)) _traceValues("\n_szTxToken from LS:   <", "\ntxToken now in txMgr: <");
     if (_writes(kEntryExit)) {
         _log()->trace_entry_exit((std::string(" - Stored Procedure call : ") + procedure).c_str());
         _log()->trace_entry_exit(" - PSPBuilderKYT::execute()");

@@ -90,7 +90,7 @@ private:
     // The log is made at the first level a line could be written at, for
     // the datastore the builder was made for: nearly every call writes none.
     PLogManagerKYT* _log() { return _logger.get(); }
-    bool _writes(int level);
+    bool _writes(int level) { return _logger.writesAt(level); }
 
     int _iType;
     long _lLibraryID = 0;

@@ -205,16 +205,16 @@ TEST_F(SpCallTest, ARefusedElementIsRaisedAndTheBlockIsNeverSent) {
     EXPECT_EQ(calls, 0);
 }
 
-TEST_F(SpCallTest, ARunOfShortsAndLongsSendsWhatItsElementsStoredOneByOneWould) {
+TEST_F(SpCallTest, ARunOfShortsLongsAndTextsSendsWhatItsElementsStoredOneByOneWould) {
     std::vector<lsdouble::Parts> sent;
     tabracli::Procedures::add(kBlockProcedure, [&](ProcedureCall& call) {
         sent.push_back(lsdouble::receivedBlock(call, 10));
         lsdouble::answerCodes(call, 0);
     });
     using Run = PSpParmRunKYT;
-    // A block with room for the run, and blocks that run out of room before
-    // it, in it, and at its last element.
-    for (long size : {0L, 12L, 40L, 70L}) {
+    // A block with room for the run, and blocks that run out of room (in
+    // either part) before it, in it, and at its last element.
+    for (long size : {0L, 12L, 24L, 40L, 70L, 88L}) {
         sent.clear();
         for (bool asRun : {false, true}) {
             KYT::Statement st(*conn, kBlockProcedure, PDBCallSpecKYT::getInstance());
@@ -222,14 +222,18 @@ TEST_F(SpCallTest, ARunOfShortsAndLongsSendsWhatItsElementsStoredOneByOneWould) 
                                                         : new PSpParmKYT(&st, 1, size, handle, 1, 0));
             parms->store(1, "head");
             if (asRun) {
-                Run::store(*parms, {Run::asLong(2, -7L), Run::asShort(3, short(-2)), Run::asLong(4, 2147483647L),
-                                    Run::asLong(5, -2147483648L), Run::asShort(6, short(32767))});
+                Run::store(*parms, Run::asLong(2, -7L), Run::asShort(3, short(-2)), Run::asLong(4, 2147483647L),
+                           Run::asText(8, "abc"), Run::asLong(5, -2147483648L), Run::asText(9, "", 0),
+                           Run::asShort(6, short(32767)), Run::asText(11, "xyz!", 2));
             } else {
                 parms->store(2, -7L);
                 parms->store(3, short(-2));
                 parms->store(4, 2147483647L);
+                parms->store(8, "abc");
                 parms->store(5, -2147483648L);
+                parms->store(9, "");
                 parms->store(6, short(32767));
+                parms->store(11, "xy");
             }
             parms->store(7, 9L);
             parms->setLobParameters(10);
@@ -241,9 +245,12 @@ TEST_F(SpCallTest, ARunOfShortsAndLongsSendsWhatItsElementsStoredOneByOneWould) 
         std::vector<Element> seen;
         std::string readError;
         ASSERT_TRUE(lsdouble::readBlock(sent[1].clob, sent[1].blob, seen, readError)) << readError;
-        ASSERT_EQ(seen.size(), 7u);
+        ASSERT_EQ(seen.size(), 10u);
         EXPECT_EQ(seen[3].asLong(), 2147483647);
-        EXPECT_EQ(seen[5].type, 2);
+        EXPECT_EQ(seen[4].value, "abc");
+        EXPECT_EQ(seen[6].value, "");
+        EXPECT_EQ(seen[7].type, 2);
+        EXPECT_EQ(seen[8].value, "xy");
     }
 
     // An element the block refuses is refused in a run as on its own, and
@@ -251,10 +258,73 @@ TEST_F(SpCallTest, ARunOfShortsAndLongsSendsWhatItsElementsStoredOneByOneWould) 
     sent.clear();
     KYT::Statement st(*conn, kBlockProcedure, PDBCallSpecKYT::getInstance());
     PSpParmKYT parms(&st, 1, handle, 1, 0);
-    EXPECT_THROW(Run::store(parms, {Run::asLong(1, 1L), Run::asLong(2, 5000000000L)}), TQUsageError);
-    EXPECT_THROW(Run::store(parms, {Run::asShort(0, short(1))}), TQUsageError);
+    EXPECT_THROW(Run::store(parms, Run::asLong(1, 1L), Run::asLong(2, 5000000000L)), TQUsageError);
+    EXPECT_THROW(Run::store(parms, Run::asShort(0, short(1))), TQUsageError);
+    EXPECT_THROW(Run::store(parms, Run::asShort(1, short(1)), Run::asText(0, "id")), TQUsageError);
     EXPECT_THROW(parms.setLobParameters(10), TQUsageError);
     EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(SpCallTest, ARunReadsTheAnswerAsItsExtractsOneByOneWouldAndStopsAtTheFirstRefusal) {
+    bool bigEndian = false;
+    tabracli::Procedures::add(kBlockProcedure, [&](ProcedureCall& call) {
+        lsdouble::BlockWriter answer(bigEndian);
+        answer.shortValue(1, -3).longValue(2, 70000).text(3, "abc").text(4, "12345").text(5, "too long").null(6, 3)
+            .shortValue(7, 9);
+        lsdouble::answerBlock(call, 10, answer.parts());
+        lsdouble::answerCodes(call, 0);
+    });
+    using Run = PSpParmRunKYT;
+    struct Read {
+        short s = 0, late = 0;
+        long l = 0, null = 0;
+        char text[9] = {}, full[6] = {}, cut[4] = {};
+        long rcFirst = 0, rcCut = 0, rcNull = 0;
+        short failedCut = 0, failedNull = 0;
+    };
+    // In this writer's byte order the run reads in place, in the other the
+    // extracts read it.
+    for (bool big : {false, true}) {
+        bigEndian = big;
+        Read got[2];
+        for (int asRun = 0; asRun < 2; ++asRun) {
+            KYT::Statement st(*conn, kBlockProcedure, PDBCallSpecKYT::getInstance());
+            PSpParmKYT parms(&st, 1, handle, 1, 0);
+            parms.store(1, 5L);
+            parms.setLobParametersForOutput(10);
+            ds->callSP(&parms);
+            parms.extractLobParameters();
+            Read& r = got[asRun];
+            if (asRun) {
+                short failed = 0;
+                r.rcFirst = Run::read(parms, failed, Run::into(1, r.s), Run::into(2, r.l), Run::into(3, 8, r.text),
+                                      Run::into(4, 5, r.full));
+                r.rcCut = Run::read(parms, r.failedCut, Run::into(5, 3, r.cut));
+                r.rcNull = Run::read(parms, r.failedNull, Run::into(6, r.null), Run::into(7, r.late));
+            } else {
+                r.rcFirst = parms.extractShort(1, r.s);
+                r.rcFirst |= parms.extractLong(2, r.l);
+                r.rcFirst |= parms.extractString(3, 8, r.text);
+                r.rcFirst |= parms.extractString(4, 5, r.full);
+                r.rcCut = parms.extractString(5, 3, r.cut);
+                r.failedCut = 5;
+                r.rcNull = parms.extractLong(6, r.null);
+                r.failedNull = 6;
+            }
+        }
+        EXPECT_EQ(got[1].rcFirst, 0) << big;
+        EXPECT_EQ(got[1].s, -3) << big;
+        EXPECT_EQ(got[1].l, 70000) << big;
+        EXPECT_STREQ(got[1].text, "abc") << big;
+        EXPECT_STREQ(got[1].full, "12345") << big;
+        EXPECT_STREQ(got[1].cut, got[0].cut) << big;
+        EXPECT_NE(got[1].rcCut, 0) << big;
+        EXPECT_EQ(got[1].rcCut, got[0].rcCut) << big;
+        EXPECT_EQ(got[1].failedCut, 5) << big;
+        EXPECT_EQ(got[1].rcNull, 7056) << big;
+        EXPECT_EQ(got[1].failedNull, 6) << big;
+        EXPECT_EQ(got[1].late, 0) << big;   // never read past the refusal
+    }
 }
 
 TEST_F(SpCallTest, PartsAboveTheServersLimitAreRefusedAtBind) {
