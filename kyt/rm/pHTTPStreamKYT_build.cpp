@@ -291,6 +291,31 @@ void pHTTPStreamKYT::_endHeader() {
     _log(Log::debug, _header);
 }
 
+bool pHTTPStreamKYT::_headKept(const char* kind, const std::string_view (&values)[5]) const {
+    const KeptHead& kept = _keptHead;
+    if (kept.bytes.empty() || kept.kind != kind || kept.port != _port) return false;
+    for (size_t i = 0; i < 5; ++i)
+        if (std::string_view(kept.bytes).substr(kept.at[i], kept.size[i]) != values[i]) return false;
+    return true;
+}
+
+void pHTTPStreamKYT::_copyKeptHead() {
+    const std::string& bytes = _keptHead.bytes;
+    std::memcpy(_room(bytes.size()), bytes.data(), bytes.size());
+    _headerEnd += bytes.size();
+}
+
+void pHTTPStreamKYT::_keepHead(const char* kind, const std::string_view (&values)[5], const size_t (&at)[5]) {
+    KeptHead& kept = _keptHead;
+    kept.bytes.assign(_header.data(), _headerEnd);
+    kept.kind = kind;
+    kept.port = _port;
+    for (size_t i = 0; i < 5; ++i) {
+        kept.at[i] = at[i];
+        kept.size[i] = values[i].size();
+    }
+}
+
 void pHTTPStreamKYT::_buildBase(const char* method, const char* order, bool thirdParty, bool encodeContentLength) {
     _headerDebug = _logger->isEnabled_debug();
     if (_headerDebug)
@@ -312,26 +337,40 @@ void pHTTPStreamKYT::_buildBase(const char* method, const char* order, bool thir
         queryLength = length(lengthRoom, _options->useRangeLength ? _options->rangeLength : _contentLength);
         _options->useRangeLength = false;
     }
-    _line({method, " ", _servlet, query, queryLength, " HTTP/1.1"});
-    _fixedLines("accept: */*\r\n");
-    _line("authorization: Basic ", _authorization);
-    _line("accept-language: ", PLanguageKYT::heldAcceptLanguage());
-    _fixedLines(kEncodingAgent);
-    _fixedLines("cache-control: no-transform\r\n");
-    char port[16];
-    char version[16];
-    _line({"host: ", _host, ":", decimal(port, _port)});
-    // The order is a builder's own text, never a caller's: it needs no check.
-    if (_headerDebug) {
-        _fixedLines("connection: Keep-Alive\r\n");
-        _line("order: ", order);
+    // The lines up to the order, kept when no length goes in the request line.
+    const std::string_view language = PLanguageKYT::heldAcceptLanguage();
+    const std::string_view values[5] = {_servlet, std::string_view(), _authorization, language, _host};
+    const bool keepable = !_headerDebug && !encodeContentLength && method == std::string_view("POST");
+    if (keepable && _headKept(order, values)) {
+        _copyKeptHead();
     } else {
-        const std::string_view parts[] = {"connection: Keep-Alive\r\norder: ", order, "\r\n"};
-        for (std::string_view part : parts) {
-            std::memcpy(_room(part.size()), part.data(), part.size());
-            _headerEnd += part.size();
+        size_t at[5] = {};
+        at[0] = _headerEnd + std::strlen(method) + 1;
+        _line({method, " ", _servlet, query, queryLength, " HTTP/1.1"});
+        _fixedLines("accept: */*\r\n");
+        at[2] = _headerEnd + std::strlen("authorization: Basic ");
+        _line("authorization: Basic ", _authorization);
+        at[3] = _headerEnd + std::strlen("accept-language: ");
+        _line("accept-language: ", language);
+        _fixedLines(kEncodingAgent);
+        _fixedLines("cache-control: no-transform\r\n");
+        char port[16];
+        at[4] = _headerEnd + std::strlen("host: ");
+        _line({"host: ", _host, ":", decimal(port, _port)});
+        // The order is a builder's own text, never a caller's: it needs no check.
+        if (_headerDebug) {
+            _fixedLines("connection: Keep-Alive\r\n");
+            _line("order: ", order);
+        } else {
+            const std::string_view parts[] = {"connection: Keep-Alive\r\norder: ", order, "\r\n"};
+            for (std::string_view part : parts) {
+                std::memcpy(_room(part.size()), part.data(), part.size());
+                _headerEnd += part.size();
+            }
         }
+        if (keepable) _keepHead(order, values, at);
     }
+    char version[16];
     _line("version: ", decimal(version, _version));
     _line("collection: ", _collection);
     _line("user: ", _user);
@@ -455,16 +494,30 @@ void pHTTPStreamKYT::BuildEndTrans(short function) {
     if (_headerDebug) _log(Log::debug, "function: " + std::to_string(function));
     _startHeader(320 + _servlet.size() + _endTransPath.size() + _host.size() + _user.size() + _txToken.size() +
                  _libName.size() + _txId.size() + _authorization.size());
-    char digits[16];
-    const char* const digitsEnd = std::to_chars(digits, digits + sizeof digits, _port).ptr;
-    const std::string_view port(digits, static_cast<size_t>(digitsEnd - digits));
-    _line({"POST ", _servlet, _endTransPath, " HTTP/1.1"});
-    _fixedLines(kKeepAliveAccept);
-    _line("accept-language: ", PLanguageKYT::heldAcceptLanguage());
-    _fixedLines(kEncodingAgent);
-    _line({"host: ", _host, ":", port});
-    _fixedLines(function == 1 ? "order: end-trans\r\nfunction: rollback\r\n"
-                              : "order: end-trans\r\nfunction: commit\r\n");
+    // The lines up to the function, kept from one end-trans to the next.
+    const char* const order = function == 1 ? "order: end-trans\r\nfunction: rollback\r\n"
+                                            : "order: end-trans\r\nfunction: commit\r\n";
+    const std::string_view language = PLanguageKYT::heldAcceptLanguage();
+    const std::string_view values[5] = {_servlet, _endTransPath, std::string_view(), language, _host};
+    if (!_headerDebug && _headKept(order, values)) {
+        _copyKeptHead();
+    } else {
+        size_t at[5] = {};
+        char digits[16];
+        const char* const digitsEnd = std::to_chars(digits, digits + sizeof digits, _port).ptr;
+        const std::string_view port(digits, static_cast<size_t>(digitsEnd - digits));
+        at[0] = _headerEnd + std::strlen("POST ");
+        at[1] = at[0] + _servlet.size();
+        _line({"POST ", _servlet, _endTransPath, " HTTP/1.1"});
+        _fixedLines(kKeepAliveAccept);
+        at[3] = _headerEnd + std::strlen("accept-language: ");
+        _line("accept-language: ", language);
+        _fixedLines(kEncodingAgent);
+        at[4] = _headerEnd + std::strlen("host: ");
+        _line({"host: ", _host, ":", port});
+        _fixedLines(order);
+        if (!_headerDebug) _keepHead(order, values, at);
+    }
     _line("user: ", _user);
     _line("token: ", _txToken);
     _line("libname: ", _libName);
