@@ -522,7 +522,11 @@ ResolvedHosts& resolvedHosts() {
 
 }  // namespace
 
-void pHTTPStreamKYT::setManagerName(const char* name) { _managerName = name ? name : ""; }
+void pHTTPStreamKYT::setManagerName(const char* name) {
+    // Kept as it is when it names the same, as every request field is.
+    const std::string_view text = name ? std::string_view(name) : std::string_view();
+    if (std::string_view(_managerName) != text) _managerName.assign(text);
+}
 
 void pHTTPStreamKYT::setHost(const char* name) {
     // The dotted address named again, as a kept stream's next exchange
