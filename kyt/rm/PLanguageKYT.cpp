@@ -65,18 +65,19 @@ const char* PLanguageKYT::languageTag(int languageId) {
     return "en-US";
 }
 
-std::string PLanguageKYT::acceptLanguage() {
+std::string PLanguageKYT::acceptLanguage() { return heldAcceptLanguage(); }
+
+const std::string& PLanguageKYT::heldAcceptLanguage() {
     const char* const locale = setlocale(LC_MESSAGES, nullptr);
     // Every request asks, and the locale seldom changes: each thread keeps
     // the answer for the locale it last saw, and works it out again only
-    // for another one.
+    // for another one (and for no locale at all, every time).
     thread_local std::string seen;
     thread_local std::string answer;
-    if (locale != nullptr && !answer.empty() && seen == locale) return answer;
-    std::string made = std::string(languageTag(languageId(locale))) + ", en-US";
-    if (locale != nullptr) {
-        seen = locale;
-        answer = made;
-    }
-    return made;
+    thread_local bool forSeen = false;
+    if (locale != nullptr && forSeen && seen == locale) return answer;
+    answer = std::string(languageTag(languageId(locale))) + ", en-US";
+    forSeen = locale != nullptr;
+    if (forSeen) seen = locale;
+    return answer;
 }

@@ -16,4 +16,7 @@ public:
     static const char* languageTag(int languageId);
     // The "accept-language: " value for the process's message locale.
     static std::string acceptLanguage();
+    // The same, as the calling thread holds it until its next call: every
+    // request writes it, and a copy for each cost more than the look.
+    static const std::string& heldAcceptLanguage();
 };

@@ -156,7 +156,7 @@ namespace {
 
 // How many texts a stream holds, its reply's thirty, its reply's header
 // and its options' two included.
-constexpr size_t kOwnTexts = 35;
+constexpr size_t kOwnTexts = 34;
 constexpr size_t kKeptTextCount = kOwnTexts + 3 + 30;
 
 // A larger room, such as a long document's text, goes back to the heap.
@@ -220,7 +220,7 @@ std::string pHTTPStreamKYT::* const pHTTPStreamKYT::_ownTexts[] = {
     &pHTTPStreamKYT::_mode,           &pHTTPStreamKYT::_streamMode,    &pHTTPStreamKYT::_startTime,
     &pHTTPStreamKYT::_stopTime,       &pHTTPStreamKYT::_group,         &pHTTPStreamKYT::_objName,
     &pHTTPStreamKYT::_authorization,  &pHTTPStreamKYT::_endTransPath,  &pHTTPStreamKYT::_retrieveToProtocol,
-    &pHTTPStreamKYT::_acceptLanguage, &pHTTPStreamKYT::_managerName,   &pHTTPStreamKYT::_header,
+    &pHTTPStreamKYT::_managerName,    &pHTTPStreamKYT::_header,
     &pHTTPStreamKYT::_createdFile};
 
 // The stream's texts, then its reply's status line, its options' two texts
@@ -522,7 +522,11 @@ ResolvedHosts& resolvedHosts() {
 
 }  // namespace
 
-void pHTTPStreamKYT::setManagerName(const char* name) { _managerName = name ? name : ""; }
+void pHTTPStreamKYT::setManagerName(const char* name) {
+    // Kept as it is when it names the same, as every request field is.
+    const std::string_view text = name ? std::string_view(name) : std::string_view();
+    if (std::string_view(_managerName) != text) _managerName.assign(text);
+}
 
 void pHTTPStreamKYT::setHost(const char* name) {
     // The dotted address named again, as a kept stream's next exchange

@@ -214,7 +214,7 @@ private:
 
     // A thread keeps the rooms of freed streams' texts for the next ones it
     // makes (pHTTPStreamKYT.cpp).
-    static std::string pHTTPStreamKYT::* const _ownTexts[34];
+    static std::string pHTTPStreamKYT::* const _ownTexts[33];
     std::string& _text(size_t place);
     void _takeKeptTexts();
     void _keepTexts();
@@ -283,7 +283,7 @@ private:
     std::string _user, _txId, _itemId, _token, _txToken, _fileName, _filePath, _fileList;
     std::string _hostName, _userId, _password, _protocol, _createDate, _updateDate;
     std::string _contentRange, _mode, _streamMode, _startTime, _stopTime, _group, _objName;
-    std::string _authorization, _endTransPath, _retrieveToProtocol, _acceptLanguage;
+    std::string _authorization, _endTransPath, _retrieveToProtocol;
     std::string _managerName;
     int _port;
     short _version;
@@ -293,6 +293,23 @@ private:
     std::string _header;
     size_t _headerEnd = 0;      // where the header being built ends in _header
     bool _headerDebug = false;  // the header being built is logged line by line
+    // The first lines of the last request built without its lines logged,
+    // from its request line to its order: the same for every request of a
+    // kind to one manager on one thread, they are copied as they are when
+    // every value they hold is the same, and kept from object to object
+    // (only the values they were made of can change them: each is compared).
+    struct KeptHead {
+        std::string bytes;                 // empty: none kept
+        const char* kind = nullptr;        // the order (or end-trans function) it was made for
+        int port = 0;
+        size_t at[5] = {}, size[5] = {};   // where each value lies in `bytes`
+    };
+    KeptHead _keptHead;
+    // The values of a head, in the order KeptHead notes them: the servlet,
+    // the end-trans path, the credentials, the language list and the host.
+    bool _headKept(const char* kind, const std::string_view (&values)[5]) const;
+    void _copyKeptHead();
+    void _keepHead(const char* kind, const std::string_view (&values)[5], const size_t (&at)[5]);
 
     // Connection. A disconnect closes the socket and, unless the socket's
     // entry and exit lines are written, leaves the fresh one to the next use.

@@ -27,6 +27,14 @@ std::string text(const char* value) { return value ? value : ""; }
 // order to order sets the same fields again for each.
 std::string_view viewOf(const char* value) { return value ? std::string_view(value) : std::string_view(); }
 
+// A field that holds the value already keeps it: a kept stream's next order
+// (a commit's end-trans) most often names the same manager, user, library
+// and credentials as the last, and a compare costs less than the copy.
+void keep(std::string& field, const char* value) {
+    const std::string_view text = viewOf(value);
+    if (std::string_view(field) != text) field.assign(text);
+}
+
 // Lengths are written without fraction digits, so contents beyond 4 GB are
 // exact.
 // Written in the caller's room, which a header's line then copies.
@@ -59,48 +67,48 @@ const char kNoTx[] = "0000-00-00-00.00.00.000000";
 
 }  // namespace
 
-void pHTTPStreamKYT::setServlet(const char* path) { _servlet = viewOf(path); }
-void pHTTPStreamKYT::setCollection(const char* name) { _collection = viewOf(name); }
-void pHTTPStreamKYT::setTargetCollection(const char* name) { _targetCollection = viewOf(name); }
-void pHTTPStreamKYT::setContentType(const char* mime) { _contentType = viewOf(mime); }
-void pHTTPStreamKYT::setLibName(const char* tuple) { _libName = viewOf(tuple); }
+void pHTTPStreamKYT::setServlet(const char* path) { keep(_servlet, path); }
+void pHTTPStreamKYT::setCollection(const char* name) { keep(_collection, name); }
+void pHTTPStreamKYT::setTargetCollection(const char* name) { keep(_targetCollection, name); }
+void pHTTPStreamKYT::setContentType(const char* mime) { keep(_contentType, mime); }
+void pHTTPStreamKYT::setLibName(const char* tuple) { keep(_libName, tuple); }
 void pHTTPStreamKYT::setVersion(short version) { _version = version; }
-void pHTTPStreamKYT::setUser(const char* user) { _user = viewOf(user); }
-void pHTTPStreamKYT::setTxId(const char* id) { _txId = viewOf(id); }
-void pHTTPStreamKYT::setItemId(const char* id) { _itemId = viewOf(id); }
-void pHTTPStreamKYT::setToken(const char* token) { _token = viewOf(token); }
-void pHTTPStreamKYT::setTxToken(const char* token) { _txToken = viewOf(token); }
-void pHTTPStreamKYT::setFileName(const char* name) { _fileName = viewOf(name); }
-void pHTTPStreamKYT::setFilePath(const char* path) { _filePath = viewOf(path); }
-void pHTTPStreamKYT::setFileList(const char* list) { _fileList = viewOf(list); }
+void pHTTPStreamKYT::setUser(const char* user) { keep(_user, user); }
+void pHTTPStreamKYT::setTxId(const char* id) { keep(_txId, id); }
+void pHTTPStreamKYT::setItemId(const char* id) { keep(_itemId, id); }
+void pHTTPStreamKYT::setToken(const char* token) { keep(_token, token); }
+void pHTTPStreamKYT::setTxToken(const char* token) { keep(_txToken, token); }
+void pHTTPStreamKYT::setFileName(const char* name) { keep(_fileName, name); }
+void pHTTPStreamKYT::setFilePath(const char* path) { keep(_filePath, path); }
+void pHTTPStreamKYT::setFileList(const char* list) { keep(_fileList, list); }
 void pHTTPStreamKYT::setContentLength(double value) { _contentLength = value; }
 double pHTTPStreamKYT::getContentLength() const { return _contentLength; }
-void pHTTPStreamKYT::setHostName(const char* name) { _hostName = viewOf(name); }
-void pHTTPStreamKYT::setUserId(const char* id) { _userId = viewOf(id); }
-void pHTTPStreamKYT::setPassword(const char* password) { _password = viewOf(password); }
+void pHTTPStreamKYT::setHostName(const char* name) { keep(_hostName, name); }
+void pHTTPStreamKYT::setUserId(const char* id) { keep(_userId, id); }
+void pHTTPStreamKYT::setPassword(const char* password) { keep(_password, password); }
 void pHTTPStreamKYT::setProtocol(const char* protocol) {
-    _protocol = viewOf(protocol);
+    keep(_protocol, protocol);
     for (char& c : _protocol) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
 }
 void pHTTPStreamKYT::setThirdPartyPort(int port) { _thirdPartyPort = port; }
-void pHTTPStreamKYT::setCreateDate(const char* date) { _createDate = viewOf(date); }
-void pHTTPStreamKYT::setUpdateDate(const char* date) { _updateDate = viewOf(date); }
-void pHTTPStreamKYT::setContentRange(const char* range) { _contentRange = viewOf(range); }
-void pHTTPStreamKYT::setMode(const char* mode) { _mode = viewOf(mode); }
-void pHTTPStreamKYT::setStreamMode(const char* mode) { _streamMode = viewOf(mode); }
-void pHTTPStreamKYT::setStartTime(const char* time) { _startTime = viewOf(time); }
-void pHTTPStreamKYT::setStopTime(const char* time) { _stopTime = viewOf(time); }
-void pHTTPStreamKYT::setGroup(const char* group) { _group = viewOf(group); }
+void pHTTPStreamKYT::setCreateDate(const char* date) { keep(_createDate, date); }
+void pHTTPStreamKYT::setUpdateDate(const char* date) { keep(_updateDate, date); }
+void pHTTPStreamKYT::setContentRange(const char* range) { keep(_contentRange, range); }
+void pHTTPStreamKYT::setMode(const char* mode) { keep(_mode, mode); }
+void pHTTPStreamKYT::setStreamMode(const char* mode) { keep(_streamMode, mode); }
+void pHTTPStreamKYT::setStartTime(const char* time) { keep(_startTime, time); }
+void pHTTPStreamKYT::setStopTime(const char* time) { keep(_stopTime, time); }
+void pHTTPStreamKYT::setGroup(const char* group) { keep(_group, group); }
 void pHTTPStreamKYT::setServerPort(int port) { _serverPort = port; }
 void pHTTPStreamKYT::setOffline(int offline) { _offline = offline; }
 void pHTTPStreamKYT::setBitRate(int rate) { _bitRate = rate; }
 void pHTTPStreamKYT::setDuration(int duration) { _duration = duration; }
-void pHTTPStreamKYT::setObjName(const char* name) { _objName = viewOf(name); }
-void pHTTPStreamKYT::setAuthorization(const char* credentials) { _authorization = viewOf(credentials); }
+void pHTTPStreamKYT::setObjName(const char* name) { keep(_objName, name); }
+void pHTTPStreamKYT::setAuthorization(const char* credentials) { keep(_authorization, credentials); }
 void pHTTPStreamKYT::setOrgFileName(const char* name) { _reply.setText(pRMReplyKYT::ORG_FILE_NAME, text(name)); }
 const char* pHTTPStreamKYT::getOrgFileName() const { return _reply.text(pRMReplyKYT::ORG_FILE_NAME).c_str(); }
-void pHTTPStreamKYT::setEndTransPath(const char* path) { _endTransPath = viewOf(path); }
-void pHTTPStreamKYT::setRetrieveToProtocol(const char* protocol) { _retrieveToProtocol = viewOf(protocol); }
+void pHTTPStreamKYT::setEndTransPath(const char* path) { keep(_endTransPath, path); }
+void pHTTPStreamKYT::setRetrieveToProtocol(const char* protocol) { keep(_retrieveToProtocol, protocol); }
 
 void pHTTPStreamKYT::setRCList(const char* list) { _options->rcList = viewOf(list); }
 std::string pHTTPStreamKYT::getRCList() const { return _options->rcList; }
@@ -283,6 +291,31 @@ void pHTTPStreamKYT::_endHeader() {
     _log(Log::debug, _header);
 }
 
+bool pHTTPStreamKYT::_headKept(const char* kind, const std::string_view (&values)[5]) const {
+    const KeptHead& kept = _keptHead;
+    if (kept.bytes.empty() || kept.kind != kind || kept.port != _port) return false;
+    for (size_t i = 0; i < 5; ++i)
+        if (std::string_view(kept.bytes).substr(kept.at[i], kept.size[i]) != values[i]) return false;
+    return true;
+}
+
+void pHTTPStreamKYT::_copyKeptHead() {
+    const std::string& bytes = _keptHead.bytes;
+    std::memcpy(_room(bytes.size()), bytes.data(), bytes.size());
+    _headerEnd += bytes.size();
+}
+
+void pHTTPStreamKYT::_keepHead(const char* kind, const std::string_view (&values)[5], const size_t (&at)[5]) {
+    KeptHead& kept = _keptHead;
+    kept.bytes.assign(_header.data(), _headerEnd);
+    kept.kind = kind;
+    kept.port = _port;
+    for (size_t i = 0; i < 5; ++i) {
+        kept.at[i] = at[i];
+        kept.size[i] = values[i].size();
+    }
+}
+
 void pHTTPStreamKYT::_buildBase(const char* method, const char* order, bool thirdParty, bool encodeContentLength) {
     _headerDebug = _logger->isEnabled_debug();
     if (_headerDebug)
@@ -293,7 +326,6 @@ void pHTTPStreamKYT::_buildBase(const char* method, const char* order, bool thir
                  _objName.size() + _token.size() + _libName.size() + _fileName.size() + _itemId.size() +
                  _txId.size() + _contentType.size() + _options->rcList.size() + _options->rmName.size() +
                  _contentRange.size() + _updateDate.size() + _createDate.size());
-    _acceptLanguage = PLanguageKYT::acceptLanguage();
     // The request line's parts go into the header as they are, the encoded
     // length's digits from room on the stack.
     char lengthRoom[64];
@@ -305,26 +337,40 @@ void pHTTPStreamKYT::_buildBase(const char* method, const char* order, bool thir
         queryLength = length(lengthRoom, _options->useRangeLength ? _options->rangeLength : _contentLength);
         _options->useRangeLength = false;
     }
-    _line({method, " ", _servlet, query, queryLength, " HTTP/1.1"});
-    _fixedLines("accept: */*\r\n");
-    _line("authorization: Basic ", _authorization);
-    _line("accept-language: ", _acceptLanguage);
-    _fixedLines(kEncodingAgent);
-    _fixedLines("cache-control: no-transform\r\n");
-    char port[16];
-    char version[16];
-    _line({"host: ", _host, ":", decimal(port, _port)});
-    // The order is a builder's own text, never a caller's: it needs no check.
-    if (_headerDebug) {
-        _fixedLines("connection: Keep-Alive\r\n");
-        _line("order: ", order);
+    // The lines up to the order, kept when no length goes in the request line.
+    const std::string_view language = PLanguageKYT::heldAcceptLanguage();
+    const std::string_view values[5] = {_servlet, std::string_view(), _authorization, language, _host};
+    const bool keepable = !_headerDebug && !encodeContentLength && method == std::string_view("POST");
+    if (keepable && _headKept(order, values)) {
+        _copyKeptHead();
     } else {
-        const std::string_view parts[] = {"connection: Keep-Alive\r\norder: ", order, "\r\n"};
-        for (std::string_view part : parts) {
-            std::memcpy(_room(part.size()), part.data(), part.size());
-            _headerEnd += part.size();
+        size_t at[5] = {};
+        at[0] = _headerEnd + std::strlen(method) + 1;
+        _line({method, " ", _servlet, query, queryLength, " HTTP/1.1"});
+        _fixedLines("accept: */*\r\n");
+        at[2] = _headerEnd + std::strlen("authorization: Basic ");
+        _line("authorization: Basic ", _authorization);
+        at[3] = _headerEnd + std::strlen("accept-language: ");
+        _line("accept-language: ", language);
+        _fixedLines(kEncodingAgent);
+        _fixedLines("cache-control: no-transform\r\n");
+        char port[16];
+        at[4] = _headerEnd + std::strlen("host: ");
+        _line({"host: ", _host, ":", decimal(port, _port)});
+        // The order is a builder's own text, never a caller's: it needs no check.
+        if (_headerDebug) {
+            _fixedLines("connection: Keep-Alive\r\n");
+            _line("order: ", order);
+        } else {
+            const std::string_view parts[] = {"connection: Keep-Alive\r\norder: ", order, "\r\n"};
+            for (std::string_view part : parts) {
+                std::memcpy(_room(part.size()), part.data(), part.size());
+                _headerEnd += part.size();
+            }
         }
+        if (keepable) _keepHead(order, values, at);
     }
+    char version[16];
     _line("version: ", decimal(version, _version));
     _line("collection: ", _collection);
     _line("user: ", _user);
@@ -448,17 +494,30 @@ void pHTTPStreamKYT::BuildEndTrans(short function) {
     if (_headerDebug) _log(Log::debug, "function: " + std::to_string(function));
     _startHeader(320 + _servlet.size() + _endTransPath.size() + _host.size() + _user.size() + _txToken.size() +
                  _libName.size() + _txId.size() + _authorization.size());
-    _acceptLanguage = PLanguageKYT::acceptLanguage();
-    char digits[16];
-    const char* const digitsEnd = std::to_chars(digits, digits + sizeof digits, _port).ptr;
-    const std::string_view port(digits, static_cast<size_t>(digitsEnd - digits));
-    _line({"POST ", _servlet, _endTransPath, " HTTP/1.1"});
-    _fixedLines(kKeepAliveAccept);
-    _line("accept-language: ", _acceptLanguage);
-    _fixedLines(kEncodingAgent);
-    _line({"host: ", _host, ":", port});
-    _fixedLines(function == 1 ? "order: end-trans\r\nfunction: rollback\r\n"
-                              : "order: end-trans\r\nfunction: commit\r\n");
+    // The lines up to the function, kept from one end-trans to the next.
+    const char* const order = function == 1 ? "order: end-trans\r\nfunction: rollback\r\n"
+                                            : "order: end-trans\r\nfunction: commit\r\n";
+    const std::string_view language = PLanguageKYT::heldAcceptLanguage();
+    const std::string_view values[5] = {_servlet, _endTransPath, std::string_view(), language, _host};
+    if (!_headerDebug && _headKept(order, values)) {
+        _copyKeptHead();
+    } else {
+        size_t at[5] = {};
+        char digits[16];
+        const char* const digitsEnd = std::to_chars(digits, digits + sizeof digits, _port).ptr;
+        const std::string_view port(digits, static_cast<size_t>(digitsEnd - digits));
+        at[0] = _headerEnd + std::strlen("POST ");
+        at[1] = at[0] + _servlet.size();
+        _line({"POST ", _servlet, _endTransPath, " HTTP/1.1"});
+        _fixedLines(kKeepAliveAccept);
+        at[3] = _headerEnd + std::strlen("accept-language: ");
+        _line("accept-language: ", language);
+        _fixedLines(kEncodingAgent);
+        at[4] = _headerEnd + std::strlen("host: ");
+        _line({"host: ", _host, ":", port});
+        _fixedLines(order);
+        if (!_headerDebug) _keepHead(order, values, at);
+    }
     _line("user: ", _user);
     _line("token: ", _txToken);
     _line("libname: ", _libName);

@@ -302,9 +302,11 @@ bool pRMReplyKYT::_headerLine(std::string_view line, bool& keepLength, double& c
     if (line == "\r\n") return true;
     // Content coding is advertised to proxies but never undone here: a
     // coded body would be taken for the content itself.
-    // Its first byte is looked at before the library is asked: most lines
-    // begin otherwise.
-    if ((line[0] | 0x20) == 'c' && startsWithIgnoringCase(line, "content-encoding:")) {
+    // Its first and ninth bytes are looked at before the library is asked:
+    // most lines begin otherwise, and the other lines of a reply that begin
+    // so ("Content-Type", "Content-Length", "Connection") differ there.
+    if ((line[0] | 0x20) == 'c' && line.size() > 8 && (line[8] | 0x20) == 'e' &&
+        startsWithIgnoringCase(line, "content-encoding:")) {
         std::string value(valueAfter(line, strlen("content-encoding:")));
         const size_t begin = value.find_first_not_of(" \t");
         const size_t end = value.find_last_not_of(" \t");

@@ -2,6 +2,8 @@
 // in every form, the request format as the manager reads it, reply edge
 // cases, socket failures and the requests that are refused before sending.
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -343,6 +345,55 @@ TEST_F(ExchangeTest, StoreAndEndTransHeadersKeepTheirLinesInOrder) {
     ASSERT_GE(header.size(), 4u);
     EXPECT_EQ(header.substr(header.size() - 4), "\r\n\r\n");
     EXPECT_EQ(header.find("\r\n\r\n"), header.size() - 4);
+}
+
+// A stream that builds one request after another writes each as a new
+// stream given the same values would, whichever value changed between
+// them (the first lines of the last one are reused only when they hold
+// the same), across store, end-trans commit and rollback and replace.
+TEST_F(ExchangeTest, EachRequestIsWrittenAsANewStreamWouldWriteIt) {
+    struct Values { const char *servlet, *endTransPath, *authorization, *host; int port; };
+    const Values values[] = {
+        {"/vlorm/store", "", "dXNlcjpwdw==", "127.0.0.1", 8080}, {"/vlorm/store", "", "dXNlcjpwdw==", "127.0.0.1", 8080},
+        {"/vlorm/other", "", "dXNlcjpwdw==", "127.0.0.1", 8080}, {"/vlorm/other", "/end", "dXNlcjpwdw==", "127.0.0.1", 8080},
+        {"/vlorm/other", "/end", "b3RoZXI6cHc=", "127.0.0.1", 8080}, {"/vlorm/other", "/end", "b3RoZXI6cHc=", "127.0.0.2", 8080},
+        {"/vlorm/other", "/end", "b3RoZXI6cHc=", "127.0.0.2", 8081}, {"/vlorm/othe", "r/end", "b3RoZXI6cHc=", "127.0.0.2", 8081},
+    };
+    const std::function<void(pHTTPStreamKYT&)> builds[] = {
+        [](pHTTPStreamKYT& s) { s.BuildStore(); },       [](pHTTPStreamKYT& s) { s.BuildEndTrans(0); },
+        [](pHTTPStreamKYT& s) { s.BuildEndTrans(1); },   [](pHTTPStreamKYT& s) { s.BuildReplace(); },
+    };
+    pHTTPStreamKYT kept;
+    const auto set = [](pHTTPStreamKYT& s, const Values& v) {
+        s.setServlet(v.servlet);
+        s.setEndTransPath(v.endTransPath);
+        s.setAuthorization(v.authorization);
+        s.setHost(v.host);
+        s.setPort(v.port);
+    };
+    // Each kind of request again and again as one value after another
+    // changes, then each kind after each other one.
+    for (const auto& build : builds) {
+        for (const Values& v : values) {
+            pHTTPStreamKYT fresh;
+            set(kept, v);
+            set(fresh, v);
+            build(kept);
+            build(fresh);
+            ASSERT_EQ(kept.getHeader(), fresh.getHeader()) << v.servlet << v.endTransPath << " " << v.host << ":" << v.port;
+        }
+    }
+    for (const auto& before : builds) {
+        for (const auto& build : builds) {
+            pHTTPStreamKYT fresh;
+            set(fresh, values[0]);
+            set(kept, values[0]);
+            before(kept);
+            build(kept);
+            build(fresh);
+            ASSERT_EQ(kept.getHeader(), fresh.getHeader());
+        }
+    }
 }
 
 TEST_F(ExchangeTest, LongFieldsGoOutWhole) {
