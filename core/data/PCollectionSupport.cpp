@@ -147,7 +147,9 @@ void deleteDataObjects(tqCollection& collection) {
 }
 
 int holds(tqCollection& collection, tqDataObjectBase* object) {
-    if (object == nullptr) return 0;
+    // A new document's part list is empty when its first part comes: no
+    // iterator is made to find nothing.
+    if (object == nullptr || collection.cardinality() == 0) return 0;
     tqDataObjectBase* wanted = identity(object);
     std::unique_ptr<tqIterator> it(collection.createIterator());
     while (it->more()) {
