@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <typeinfo>
 #include <utility>
 
@@ -143,6 +144,19 @@ void deleteDataObjects(tqCollection& collection) {
             delete object;
             element->setNull();
         }
+    }
+}
+
+// The text is made where the key lies (an assignment or SetString would
+// copy it into a block of the key's own); a key that cannot take it is
+// left empty.
+void pidTextInto(tqDataObjectBase* object, TQString& key) {
+    key.~TQString();
+    try {
+        new (&key) TQString(pidText(object));
+    } catch (...) {
+        new (&key) TQString();
+        throw;
     }
 }
 
