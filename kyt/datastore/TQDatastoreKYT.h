@@ -444,8 +444,8 @@ private:
     bool _keptShapeInto(TQDDO* ddo, TQComponentTypeDefKYT* view, bool folder, bool document, bool setDefaults);
     // The same, for an object of createDDO when `typeFlags` is not null: it
     // takes the type properties of those flags first, as createDDO gives
-    // them, and with the access code they are one copy of a list the shape
-    // keeps for those flags.
+    // them; with the access code they are one copy of a list the shape
+    // keeps, where the flags are those of the shape's first such object.
     bool _keptShapeInto(TQDDO* ddo, TQComponentTypeDefKYT* view, bool folder, bool document, bool setDefaults,
                         const long* typeFlags);
     // The body of createChildDDO(entityTypeDef, subEntityTypeDef);

@@ -170,7 +170,7 @@ struct KeptShapeKYT {
     std::vector<std::pair<unsigned short, CollectionKind>> collections;
     // The object properties a new object of createDDO starts with (the type
     // properties of `propertiesFlags`, then the access code), made at the
-    // first object of those flags and copied whole into each.
+    // first object and copied whole into each of the same flags.
     std::unique_ptr<PPropertyVector> properties;
     long propertiesFlags = 0;
 
@@ -414,14 +414,18 @@ bool TQDatastoreKYT::_keptShapeInto(TQDDO* ddo, TQComponentTypeDefKYT* view, boo
     if (typeFlags == nullptr) {
         ddo->addProperty("SYSROOTATTRS.ACLCODE", defaultAclCode());
     } else {
-        if (kept->properties == nullptr || kept->propertiesFlags != *typeFlags) {
+        if (kept->properties == nullptr) {
             auto properties = std::make_unique<PPropertyVector>();
             addStartProperties(*properties, *typeFlags);
             properties->addProperty("SYSROOTATTRS.ACLCODE", defaultAclCode());
             kept->properties = std::move(properties);
             kept->propertiesFlags = *typeFlags;
         }
-        if (!addsPropertiesPlainly(ddo) || !PSharedShape::giveProperties(*ddo, *kept->properties)) {
+        // Objects of other flags than the first object's are given theirs
+        // one by one: a type made with flags in turn never builds a list
+        // for each object.
+        if (kept->propertiesFlags != *typeFlags || !addsPropertiesPlainly(ddo) ||
+            !PSharedShape::giveProperties(*ddo, *kept->properties)) {
             addStartProperties(*ddo, *typeFlags);
             ddo->addProperty("SYSROOTATTRS.ACLCODE", defaultAclCode());
         }
