@@ -87,6 +87,14 @@ bool addsPropertiesPlainly(const TQDDO* ddo) {
            vloSameType(type, typeid(TQStreamKYT)) || vloSameType(type, typeid(TQVideoStreamKYT));
 }
 
+// A new identifier as the connector makes it, before any field is set:
+// one for the process, only ever copied. Never freed, so that no DDO made
+// while statics go finds it gone.
+const TQPidKYT& freshPid() {
+    static const TQPidKYT* const pid = new TQPidKYT();
+    return *pid;
+}
+
 unsigned short dataItemType(unsigned short attrType) {
     if (attrType >= 3 && attrType <= 10) return attrType;
     if (attrType == 18) return 11;
@@ -529,9 +537,20 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
                 ddo = std::make_unique<TQDDO>(this, *finalPid, 10);
                 *finalHeld = true;
             } else {
-                TQPidKYT pid = newPid();
-                pid.setComponentTypeId(unsignedText(componentTypeId));
-                ddo = std::make_unique<TQDDO>(this, pid, 10);
+                // A copy of the new identifier every DDO starts from, its
+                // fields then set in the DDO's own: the same identifier as
+                // one made complete first, with none made and freed.
+                ddo = std::make_unique<TQDDO>(this, freshPid(), 10);
+                auto* own = const_cast<TQPidKYT*>(vloExactCast<const TQPidKYT>(ddo->getPidObject()));
+                if (own != nullptr) {
+                    own->setObjectType(objectType);
+                    own->setDatastoreName(datastoreName());
+                    own->setComponentTypeId(unsignedText(componentTypeId));
+                } else {
+                    TQPidKYT pid = newPid();
+                    pid.setComponentTypeId(unsignedText(componentTypeId));
+                    ddo = std::make_unique<TQDDO>(this, pid, 10);
+                }
             }
         }
 

@@ -137,7 +137,18 @@ TEST_F(CreateDDOTest, DocumentDDOHasItsPropertiesItemsAndCollections) {
     EXPECT_EQ(copy.getDatastoreName(), ds().datastoreName());
     EXPECT_EQ(copy.getComponentTypeId(), TQString("1100"));
     EXPECT_EQ(copy.getVersionNumber(), TQString("0"));
+    EXPECT_EQ(copy.getDatastoreType(), TQString("KYT"));
     EXPECT_EQ(ddo->getDatastore(), &ds());
+
+    // Each document's identifier is its own: one changed in place leaves
+    // the next document's as new.
+    const_cast<TQPidKYT*>(pid)->setComponentTypeId("9");
+    const_cast<TQPidKYT*>(pid)->setItemId("item-one");
+    std::unique_ptr<TQDDO> next(ds().createDDO("Invoice", 1));
+    TQPidKYT nextPid(*dynamic_cast<const TQPidKYT*>(next->getPidObject()));
+    EXPECT_EQ(nextPid.getComponentTypeId(), TQString("1100"));
+    EXPECT_EQ(nextPid.getItemId(), TQString(""));
+    EXPECT_EQ(nextPid.pidString(), copy.pidString());
 }
 
 TEST_F(CreateDDOTest, FlagsDecideTypeFolderAndDefaults) {
