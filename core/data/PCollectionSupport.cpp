@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <typeinfo>
 #include <utility>
 
@@ -146,8 +147,23 @@ void deleteDataObjects(tqCollection& collection) {
     }
 }
 
+// The text is made where the key lies (an assignment or SetString would
+// copy it into a block of the key's own); a key that cannot take it is
+// left empty.
+void pidTextInto(tqDataObjectBase* object, TQString& key) {
+    key.~TQString();
+    try {
+        new (&key) TQString(pidText(object));
+    } catch (...) {
+        new (&key) TQString();
+        throw;
+    }
+}
+
 int holds(tqCollection& collection, tqDataObjectBase* object) {
-    if (object == nullptr) return 0;
+    // A new document's part list is empty when its first part comes: no
+    // iterator is made to find nothing.
+    if (object == nullptr || collection.cardinality() == 0) return 0;
     tqDataObjectBase* wanted = identity(object);
     std::unique_ptr<tqIterator> it(collection.createIterator());
     while (it->more()) {

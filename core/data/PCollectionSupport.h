@@ -34,6 +34,9 @@ tqDataObjectBase* identity(tqDataObjectBase* object);
 // The pid text of a data object or content object; empty when a content
 // object has no identifier yet.
 TQString pidText(tqDataObjectBase* object);
+// Makes `key` that pid text, the text written in the key's own place: no
+// copy of it is made and freed for every record.
+void pidTextInto(tqDataObjectBase* object, TQString& key);
 
 // A new object carrying what deleting `object` on the server needs: for a
 // TQDDO (protocol 5) or TQDDOBase (1) a new object of that kind with the
@@ -111,10 +114,7 @@ public:
             tracker,
             [trackable](const TQAny& element, TQString& key) -> void* {
                 tqDataObjectBase* object = trackable(element);
-                // Set in place: an assignment would also hand back a copy
-                // of the text, a block of its own for every pid text.
-                const TQString text = pidText(object);
-                key.SetString(text.GetString(), text.GetLength());
+                pidTextInto(object, key);
                 return object;
             },
             [copyOf](void* object) -> void* { return copyOf(static_cast<tqDataObjectBase*>(object)); },

@@ -1,5 +1,6 @@
 #include "PSharedShape.h"
 
+#include <new>
 #include <utility>
 
 #include "TQDDOBase.h"
@@ -9,3 +10,17 @@ PSharedShape::PSharedShape(std::unique_ptr<TQDDOBase> model) : _model(std::move(
 PSharedShape::~PSharedShape() = default;
 
 bool PSharedShape::shape(TQDDOBase& object) const { return object._takeShape(*_model); }
+
+// One copy of the model's list in place of the empty one: no name is
+// searched for, and no value made for the call, property by property.
+bool PSharedShape::giveProperties(TQDDOBase& object, const PPropertyVector& model) {
+    if (object._properties.count() != 0) return false;
+    object._properties.~PPropertyVector();
+    try {
+        new (&object._properties) PPropertyVector(model);
+    } catch (...) {
+        new (&object._properties) PPropertyVector();  // empty again, as it was
+        throw;
+    }
+    return true;
+}

@@ -3,6 +3,7 @@
 
 #include "vloexport.h"
 
+class PPropertyVector;
 class TQDDOBase;
 
 // The shape that a connector gives every new data object of one kind (its
@@ -27,6 +28,13 @@ public:
     // Gives `object`, which has no items yet, the kept shape with an empty
     // value per item; false, with nothing done, when it has items.
     bool shape(TQDDOBase& object) const;
+
+    // Gives `object`, which holds no object property yet, a copy of each of
+    // `model`'s in its order, as adding them one by one would (the object
+    // properties a connector starts every new object of a kind with); false,
+    // with nothing done, when it holds any. The caller makes sure that
+    // `object`'s class adds its properties as TQDDOBase does.
+    static bool giveProperties(TQDDOBase& object, const PPropertyVector& model);
 
 private:
     std::unique_ptr<TQDDOBase> _model;

@@ -11,11 +11,9 @@
 
 TQChildCollection::TQChildCollection() : _tracker(&pcoll::destroyDataObject) { setName("TQChildCollection"); }
 
-TQChildCollection::~TQChildCollection() {
-    pcoll::deleteDataObjects(*this);
-    TQSequentialCollection::removeAllElements();
-    _tracker.clear();
-}
+// The cells and the tracker's records go with the base class and the
+// member, each emptied once.
+TQChildCollection::~TQChildCollection() { pcoll::deleteDataObjects(*this); }
 
 // A null value or a value that is no data object cannot be tracked.
 tqDataObjectBase* TQChildCollection::_trackable(const TQAny& element) {

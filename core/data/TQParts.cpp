@@ -52,11 +52,11 @@ TQParts::TQParts() : _tracker(&pcoll::destroyDataObject), _extra(_newExtra()) {
     _trace("- TQParts::TQParts() ");
 }
 
+// The list's cells and the tracker's records go with the base class and the
+// member, each emptied once.
 TQParts::~TQParts() {
     _trace("+ TQParts::~TQParts() ");
     pcoll::deleteDataObjects(*this);
-    TQSequentialCollection::removeAllElements();
-    _tracker.clear();
     _trace("- TQParts::~TQParts() ");
     _extra->~PParts_Extra();
     KeptExtras::give(_extra, sizeof(PParts_Extra));

@@ -254,13 +254,23 @@ unsigned long decimalDigits(unsigned long value) {
 unsigned long countedSize(unsigned long length) { return decimalDigits(length) + 1 + length; }
 
 // Writes an element's count and blank at `at`, which has room for them.
-char* putCount(char* at, char* end, unsigned long length) {
-    at = std::to_chars(at, end, length).ptr;
+// Nearly every count of a pid string has one or two digits: those are
+// written digit by digit.
+[[gnu::always_inline]] inline char* putCount(char* at, char* end, unsigned long length) {
+    if (length < 10) {
+        *at++ = static_cast<char>('0' + length);
+    } else if (length < 100) {
+        at[0] = static_cast<char>('0' + length / 10);
+        at[1] = static_cast<char>('0' + length % 10);
+        at += 2;
+    } else {
+        at = std::to_chars(at, end, length).ptr;
+    }
     *at = ' ';
     return at + 1;
 }
 
-char* putCounted(char* at, char* end, const char* bytes, unsigned long length) {
+[[gnu::always_inline]] inline char* putCounted(char* at, char* end, const char* bytes, unsigned long length) {
     at = putCount(at, end, length);
     std::memcpy(at, bytes, length);
     return at + length;

@@ -86,5 +86,6 @@ TQString tqResource::getClassName() { return _className; }
 
 void tqResource::setClassName(const char* name) {
     tqXDO::setClassName(name);
-    _className = name;
+    const char* text = name != nullptr ? name : "";
+    _className.SetString(text, __builtin_strlen(text));  // in place, as tqXDO's
 }

@@ -93,6 +93,11 @@ TQString tqXDO::getClassName() {
     return _className;
 }
 
-void tqXDO::setClassName(const char* name) { _className = name; }
+// Set in place: an assignment would also hand back a copy that nobody
+// reads, and every content object made sets its class name twice.
+void tqXDO::setClassName(const char* name) {
+    const char* text = name != nullptr ? name : "";
+    _className.SetString(text, __builtin_strlen(text));
+}
 
 const tqDatastore* tqXDO::datastore() const { return _datastore; }

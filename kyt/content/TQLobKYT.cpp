@@ -38,6 +38,20 @@ void checkType(tqDatastore* ds, const char* function, unsigned long line) {
     if (!(type == "KYT")) vloRaiseCore<TQUsageError>(342, {"TQLobKYT", function, line}, TQString(" : ") + type);
 }
 
+// The identifier a content object of the usual object type starts with, as
+// a new one with that object type set: one for the process, only ever
+// copied (every part a factory makes is of that type until its datastore
+// sets its own). Never freed, so that no object made while statics go
+// finds it gone.
+const TQPidKYT& usualPid() {
+    static const TQPidKYT* const pid = [] {
+        auto* made = new TQPidKYT();
+        made->setObjectType("TQLobKYT");
+        return made;
+    }();
+    return *pid;
+}
+
 }  // namespace
 
 TQLobKYT::TQLobKYT() : tqResource("TQLobKYT", 0) { _construct(nullptr, "TQLobKYT"); }
@@ -65,9 +79,13 @@ void TQLobKYT::_construct(TQDatastoreKYT* ds, const char* objectType) {
     try {
         checkType(baseOfKYT(ds), "TQLobKYT::TQLobKYT", __LINE__);
         _initDataMembers();
-        TQPidKYT pid;
-        pid.setObjectType(objectType);
-        tqResource::setPidObject(&pid);
+        if (std::strcmp(objectType, "TQLobKYT") == 0) {
+            tqResource::setPidObject(&usualPid());
+        } else {
+            TQPidKYT pid;
+            pid.setObjectType(objectType);
+            tqResource::setPidObject(&pid);
+        }
         if (ds != nullptr) setDatastore(ds);
     } catch (...) {
         // The destructor does not run for an object that was never made.

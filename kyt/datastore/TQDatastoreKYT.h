@@ -442,6 +442,12 @@ private:
     // collections; false, with nothing done, where the object is to be
     // built the whole way instead.
     bool _keptShapeInto(TQDDO* ddo, TQComponentTypeDefKYT* view, bool folder, bool document, bool setDefaults);
+    // The same, for an object of createDDO when `typeFlags` is not null: it
+    // takes the type properties of those flags first, as createDDO gives
+    // them; with the access code they are one copy of a list the shape
+    // keeps, where the flags are those of the shape's first such object.
+    bool _keptShapeInto(TQDDO* ddo, TQComponentTypeDefKYT* view, bool folder, bool document, bool setDefaults,
+                        const long* typeFlags);
     // The body of createChildDDO(entityTypeDef, subEntityTypeDef);
     // `subHeld` says that the component view is the definition cache's own.
     TQDDO* _createChildDDO(TQItemTypeViewDefKYT* entityTypeDef, TQComponentTypeViewDefKYT* subEntityTypeDef,

@@ -15,6 +15,7 @@
 #include "PDSFactory.h"
 #include "PDatastoreOpsKYT.h"
 #include "PDefCachingKYT.h"
+#include "PExactCast.h"
 #include "PHeldDefKYT.h"
 #include "PKeptSlotsKYT.h"
 #include "PLogManagerKYT.h"
@@ -37,7 +38,11 @@
 #include "TQFolder.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
+#include "TQImageKYT.h"
 #include "TQLobKYT.h"
+#include "TQStreamKYT.h"
+#include "TQTextKYT.h"
+#include "TQVideoStreamKYT.h"
 #include "TQParts.h"
 #include "TQPidKYT.h"
 #include "tqAttrGroupDef.h"
@@ -62,6 +67,32 @@ std::mutex& factoryMutex() {
 const TQAny& defaultAclCode() {
     static const TQAny* const code = new TQAny(TQString("DEFAULTACL"));
     return *code;
+}
+
+// The type properties every object of createDDO starts with, in their order.
+template <class Properties>
+void addStartProperties(Properties& properties, long Flags) {
+    properties.addProperty("item-type", TQAny(static_cast<unsigned short>(Flags == 1 || Flags == 2 ? Flags : 4)));
+    properties.addProperty("semantic-type", TQAny(Flags));
+}
+
+// Whether `ddo` adds its object properties as TQDDOBase does, so that a
+// kept list may be copied into it whole: a plain data object or one of the
+// connector's own content objects, told by the identity's address; any
+// other class, a factory's own among them, is given them one by one.
+bool addsPropertiesPlainly(const TQDDO* ddo) {
+    const std::type_info& type = typeid(*ddo);
+    return vloSameType(type, typeid(TQDDO)) || vloSameType(type, typeid(TQTextKYT)) ||
+           vloSameType(type, typeid(TQLobKYT)) || vloSameType(type, typeid(TQImageKYT)) ||
+           vloSameType(type, typeid(TQStreamKYT)) || vloSameType(type, typeid(TQVideoStreamKYT));
+}
+
+// A new identifier as the connector makes it, before any field is set:
+// one for the process, only ever copied. Never freed, so that no DDO made
+// while statics go finds it gone.
+const TQPidKYT& freshPid() {
+    static const TQPidKYT* const pid = new TQPidKYT();
+    return *pid;
 }
 
 unsigned short dataItemType(unsigned short attrType) {
@@ -145,6 +176,11 @@ struct KeptShapeKYT {
     std::unique_ptr<PSharedShape> shape;
     std::vector<std::pair<unsigned short, TQAttrDefKYT*>> attrs;
     std::vector<std::pair<unsigned short, CollectionKind>> collections;
+    // The object properties a new object of createDDO starts with (the type
+    // properties of `propertiesFlags`, then the access code), made at the
+    // first object and copied whole into each of the same flags.
+    std::unique_ptr<PPropertyVector> properties;
+    long propertiesFlags = 0;
 
     bool answers(const TQDatastoreKYT* ds, const TQDatastoreDefKYT* d, const TQComponentTypeDefKYT* v, bool f,
                  bool doc, unsigned long now) const {
@@ -161,7 +197,7 @@ struct KeptShapesKYT : KeptSlotsKYT<KeptShapesKYT, KeptShapeKYT> {};
 // document itself would raise it; nothing is kept then. `addAttrs` adds
 // the attribute items to a model and notes each attribute's item.
 template <class AddAttrs>
-const KeptShapeKYT* keptShapeOf(const TQDatastoreKYT* ds, const TQDatastoreDefKYT* def,
+KeptShapeKYT* keptShapeOf(const TQDatastoreKYT* ds, const TQDatastoreDefKYT* def,
                                 TQComponentTypeDefKYT* view, bool folder, bool document, AddAttrs addAttrs) {
     KeptShapesKYT& kept = KeptShapesKYT::ofThread();
     const unsigned long now = PRetiredDefsKYT::departures();
@@ -348,7 +384,7 @@ TQDDO* TQDatastoreKYT::_createContentObject(TQComponentTypeDefKYT* view) {
     void* entry = nullptr;
     {
         std::lock_guard<std::mutex> lock(factoryMutex());
-        _className = xdoClass;
+        _className.SetString(xdoClass.GetString(), xdoClass.GetLength());  // no copy handed back
         if (_factory == nullptr) _factory = new PDSFactory(_factoryLibrary);  // a failed load leaves none: tried again
         entry = _factory->createObject;
     }
@@ -369,16 +405,41 @@ TQDDO* TQDatastoreKYT::_createContentObject(TQComponentTypeDefKYT* view) {
 // definition cache's reads.
 bool TQDatastoreKYT::_keptShapeInto(TQDDO* ddo, TQComponentTypeDefKYT* view, bool folder, bool document,
                                     bool setDefaults) {
+    return _keptShapeInto(ddo, view, folder, document, setDefaults, nullptr);
+}
+
+bool TQDatastoreKYT::_keptShapeInto(TQDDO* ddo, TQComponentTypeDefKYT* view, bool folder, bool document,
+                                    bool setDefaults, const long* typeFlags) {
     if (!_rowsQuiet()) return false;
-    const KeptShapeKYT* kept =
+    KeptShapeKYT* kept =
         keptShapeOf(this, _datastoreDef, view, folder, document,
                     [&](TQDDO* model, std::vector<std::pair<unsigned short, TQAttrDefKYT*>>& attrs) {
                         _addAttrItems(model, view, &noteAttr, &attrs);
                     });
     if (!kept->shape->shape(*ddo)) return false;
+    // Object properties and data items are apart: the properties come in
+    // their order, whether before or after the defaults.
+    if (typeFlags == nullptr) {
+        ddo->addProperty("SYSROOTATTRS.ACLCODE", defaultAclCode());
+    } else {
+        if (kept->properties == nullptr) {
+            auto properties = std::make_unique<PPropertyVector>();
+            addStartProperties(*properties, *typeFlags);
+            properties->addProperty("SYSROOTATTRS.ACLCODE", defaultAclCode());
+            kept->properties = std::move(properties);
+            kept->propertiesFlags = *typeFlags;
+        }
+        // Objects of other flags than the first object's are given theirs
+        // one by one: a type made with flags in turn never builds a list
+        // for each object.
+        if (kept->propertiesFlags != *typeFlags || !addsPropertiesPlainly(ddo) ||
+            !PSharedShape::giveProperties(*ddo, *kept->properties)) {
+            addStartProperties(*ddo, *typeFlags);
+            ddo->addProperty("SYSROOTATTRS.ACLCODE", defaultAclCode());
+        }
+    }
     if (setDefaults)
         for (const auto& [id, attr] : kept->attrs) setAttrDefaultValueInDDO(ddo, static_cast<short>(id), attr);
-    ddo->addProperty("SYSROOTATTRS.ACLCODE", defaultAclCode());
     for (const auto& [id, kind] : kept->collections) {
         std::unique_ptr<tqCollection> collection = newCollection(kind);
         ddo->setData(id, TQAny(collection.get()));
@@ -476,17 +537,27 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
                 ddo = std::make_unique<TQDDO>(this, *finalPid, 10);
                 *finalHeld = true;
             } else {
-                TQPidKYT pid = newPid();
-                pid.setComponentTypeId(unsignedText(componentTypeId));
-                ddo = std::make_unique<TQDDO>(this, pid, 10);
+                // A copy of the new identifier every DDO starts from, its
+                // fields then set in the DDO's own: the same identifier as
+                // one made complete first, with none made and freed.
+                ddo = std::make_unique<TQDDO>(this, freshPid(), 10);
+                auto* own = const_cast<TQPidKYT*>(vloExactCast<const TQPidKYT>(ddo->getPidObject()));
+                if (own != nullptr) {
+                    own->setObjectType(objectType);
+                    own->setDatastoreName(datastoreName());
+                    own->setComponentTypeId(unsignedText(componentTypeId));
+                } else {
+                    TQPidKYT pid = newPid();
+                    pid.setComponentTypeId(unsignedText(componentTypeId));
+                    ddo = std::make_unique<TQDDO>(this, pid, 10);
+                }
             }
         }
 
-        ddo->addProperty("item-type", TQAny(static_cast<unsigned short>(Flags == 1 || Flags == 2 ? Flags : 4)));
-        ddo->addProperty("semantic-type", TQAny(Flags));
         // A schema-mapped object type ("a;b;name") names a part of itself;
         // any other names itself whole: the name read above tells them apart.
         if (!(typeName == objectType)) {
+            addStartProperties(*ddo, Flags);
             // Schema-mapped entities take their data items from the mapping.
             setFedAttributesInDDO(ddo.get(), objectType);
             ddo->resetPropertyChanged();
@@ -495,11 +566,12 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
         }
         const bool document = classification == TQ_KYT_CLASS_DOCUMENT;
         if (viewHeld && (!document || Flags == 1 || Flags == 2) &&
-            _keptShapeInto(ddo.get(), view.def, Flags == 2, document, Flags != -1)) {
+            _keptShapeInto(ddo.get(), view.def, Flags == 2, document, Flags != -1, &Flags)) {
             ddo->resetPropertyChanged();
             ddo->resetDataChanged();
             return ddo.release();
         }
+        addStartProperties(*ddo, Flags);
         setAttributesInDDO(ddo.get(), view.def, Flags != -1);
         addChildCollections(ddo.get(), view.def);
         if (Flags == 2) addCollectionItem(ddo.get(), "ATTR", "TQFolder", 1072, std::make_unique<TQFolder>());

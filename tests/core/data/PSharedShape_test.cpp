@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "PProperty.h"
 #include "PSharedShape.h"
 #include "TQAny.h"
 #include "TQDDO.h"
@@ -194,3 +195,36 @@ TEST(SharedShape, ObjectsHandedToOtherThreadsChangeAndFreeApart) {
 }
 
 }  // namespace
+
+// The object properties a kept list gives are the object's own copies, in
+// the list's order with its values and flags; an object that holds a
+// property already is given nothing.
+TEST(SharedShape, KeptPropertiesAreCopiedIntoAnObjectWithoutAny) {
+    PPropertyVector model;
+    model.addProperty("item-type", TQAny(static_cast<unsigned short>(1)));
+    model.addProperty("semantic-type", TQAny(1L));
+    model.addProperty("code", TQAny(TQString("DEFAULTACL")));
+    model.at(2).changed = 0;
+    TQDDO one("Invoice", 10);
+    TQDDO other("Invoice", 10);
+    ASSERT_TRUE(PSharedShape::giveProperties(one, model));
+    ASSERT_TRUE(PSharedShape::giveProperties(other, model));
+    ASSERT_EQ(one.propertyCount(), 3);
+    const char* names[] = {"item-type", "semantic-type", "code"};
+    for (unsigned short id = 1; id <= 3; ++id) EXPECT_STREQ(one.getPropertyName(id), names[id - 1]) << id;
+    EXPECT_EQ(static_cast<unsigned short>(one.getProperty(1)), 1);
+    EXPECT_EQ(one.isPropertyChanged(1), 1);
+    EXPECT_EQ(one.isPropertyChanged(2), 0);
+    EXPECT_EQ(one.propertyId("code"), 3);
+
+    one.setProperty(3, TQAny(TQString("OWN")));
+    EXPECT_EQ(static_cast<TQString>(other.getProperty(3)), TQString("DEFAULTACL"));
+    EXPECT_EQ(static_cast<TQString>(model.at(3).value), TQString("DEFAULTACL"));
+    EXPECT_THROW(one.addProperty("code", TQAny(1L)), TQUsageError);  // the names are searched as added ones
+
+    TQDDO held("Invoice", 10);
+    held.addProperty("mine", TQAny(2L));
+    EXPECT_FALSE(PSharedShape::giveProperties(held, model));
+    ASSERT_EQ(held.propertyCount(), 1);
+    EXPECT_STREQ(held.getPropertyName(1), "mine");
+}

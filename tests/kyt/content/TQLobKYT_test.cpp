@@ -47,6 +47,17 @@ TEST_F(LobTest, ADefaultObjectHoldsNothingAndNamesItsClass) {
     auto* info = dynamic_cast<TQStorageManageInfoKYT*>(const_cast<tqExtension*>(held));
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->isSet(), 0);
+    // So is its identifier: a new one of the connector's class, changed
+    // in one object and in no other made after it.
+    auto* pid = const_cast<TQPidKYT*>(lob.getPidObject());
+    ASSERT_NE(pid, nullptr);
+    EXPECT_STREQ(static_cast<char*>(pid->getDatastoreType()), "KYT");
+    EXPECT_STREQ(static_cast<char*>(pid->getVersionNumber()), "0");
+    pid->setObjectType("Letters");
+    pid->setItemId("item-one");
+    TQLobKYT later;
+    EXPECT_STREQ(static_cast<char*>(later.getPidObject()->getObjectType()), "TQLobKYT");
+    EXPECT_STREQ(static_cast<char*>(const_cast<TQPidKYT*>(later.getPidObject())->getItemId()), "");
 }
 
 TEST_F(LobTest, BindingNeedsAConnectedDatastore) {

@@ -137,7 +137,18 @@ TEST_F(CreateDDOTest, DocumentDDOHasItsPropertiesItemsAndCollections) {
     EXPECT_EQ(copy.getDatastoreName(), ds().datastoreName());
     EXPECT_EQ(copy.getComponentTypeId(), TQString("1100"));
     EXPECT_EQ(copy.getVersionNumber(), TQString("0"));
+    EXPECT_EQ(copy.getDatastoreType(), TQString("KYT"));
     EXPECT_EQ(ddo->getDatastore(), &ds());
+
+    // Each document's identifier is its own: one changed in place leaves
+    // the next document's as new.
+    const_cast<TQPidKYT*>(pid)->setComponentTypeId("9");
+    const_cast<TQPidKYT*>(pid)->setItemId("item-one");
+    std::unique_ptr<TQDDO> next(ds().createDDO("Invoice", 1));
+    TQPidKYT nextPid(*dynamic_cast<const TQPidKYT*>(next->getPidObject()));
+    EXPECT_EQ(nextPid.getComponentTypeId(), TQString("1100"));
+    EXPECT_EQ(nextPid.getItemId(), TQString(""));
+    EXPECT_EQ(nextPid.pidString(), copy.pidString());
 }
 
 TEST_F(CreateDDOTest, FlagsDecideTypeFolderAndDefaults) {
@@ -164,6 +175,22 @@ TEST_F(CreateDDOTest, FlagsDecideTypeFolderAndDefaults) {
     EXPECT_EQ(static_cast<unsigned short>(plain->getPropertyByName("item-type")), 4);
     EXPECT_EQ(static_cast<long>(plain->getPropertyByName("semantic-type")), -1);
     EXPECT_EQ(plain->getData(plain->dataId("Total")).typeCode(), 0);  // Flags -1: no defaults
+
+    // Objects of one type made with other flags in turn each start with
+    // the properties of their own flags, and none sees another's change.
+    std::vector<std::unique_ptr<TQDDO>> made;
+    for (long flags : {0L, -1L, 0L, 7L}) {
+        made.emplace_back(ds().createDDO("Policy", flags));
+        TQDDO& ddo = *made.back();
+        EXPECT_EQ(propertyNames(ddo), (std::vector<std::string>{"item-type", "semantic-type", "SYSROOTATTRS.ACLCODE"}))
+            << flags;
+        EXPECT_EQ(static_cast<unsigned short>(ddo.getPropertyByName("item-type")), 4) << flags;
+        EXPECT_EQ(static_cast<long>(ddo.getPropertyByName("semantic-type")), flags);
+        EXPECT_EQ(ddo.isPropertyChanged(ddo.propertyId("semantic-type")), 0) << flags;
+        ddo.setProperty(ddo.propertyId("SYSROOTATTRS.ACLCODE"), TQAny(TQString("OWNACL")));
+    }
+    std::unique_ptr<TQDDO> later(ds().createDDO("Policy", 0));
+    EXPECT_EQ(static_cast<TQString>(later->getPropertyByName("SYSROOTATTRS.ACLCODE")), TQString("DEFAULTACL"));
 }
 
 // The documents of one type (and the child components of one view) are
