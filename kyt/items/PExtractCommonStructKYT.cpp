@@ -231,11 +231,15 @@ void PExtractCommonStructKYT::extract(PSpParmKYT* parm, TQDDO* ddo, tqEntityDef*
         log()->debug(TQString("\nszItemID  : ") + itemId + "\nszCompID  : " + componentId + "\nszVersion : " +
                      versionText);
 
-    PExtractCompStructKYT children;
-    children.setDeferredTracking(_deferred);
     short childTypes = 0;
     parsed(Run::read(*parm, failed, Run::into(kNumChildTypes, childTypes)), failed);
-    readChildTypes(children, parm, childTypes, itemId, nullptr, entityDef, ddo, ddo);
+    // Most items have none: the reader of child trees is made for those
+    // that do.
+    if (childTypes != 0) {
+        PExtractCompStructKYT children;
+        children.setDeferredTracking(_deferred);
+        readChildTypes(children, parm, childTypes, itemId, nullptr, entityDef, ddo, ddo);
+    }
 
     short tokenFollows = 0;
     parsed(Run::read(*parm, failed, Run::into(kRetObjToken, tokenFollows)), failed);
