@@ -199,6 +199,24 @@ std::shared_ptr<const ComponentWrite> componentWrite(Call& call, long compTypeId
     Kept* k = kept(call);
     if (k == nullptr)
         return std::make_shared<const ComponentWrite>(planWrite(call, compTypeId, tableOf(compTypeId), isRoot, c));
+    auto sameWrite = [&](const Kept::RecentWrite& r) {
+        if (r.write == nullptr || r.compTypeId != compTypeId || r.isRoot != isRoot || r.attrIds.size() != c.attrs.size())
+            return false;
+        for (size_t i = 0; i < c.attrs.size(); ++i)
+            if (r.attrIds[i] != c.attrs[i].attrId) return false;
+        return true;
+    };
+    for (const Kept::RecentWrite& r : k->recentWrites)
+        if (sameWrite(r)) return r.write;
+    auto remember = [&](const std::shared_ptr<const ComponentWrite>& write) {
+        Kept::RecentWrite& r = k->recentWrites[k->recentWriteNext++ % std::size(k->recentWrites)];
+        r.compTypeId = compTypeId;
+        r.isRoot = isRoot;
+        r.attrIds.clear();
+        for (const WrittenAttr& a : c.attrs) r.attrIds.push_back(a.attrId);
+        r.write = write;
+        return write;
+    };
     struct Key;
     std::string& key = threadRoom<std::string, Key>();   // the look-up's, not one made each time
     key.clear();
@@ -206,14 +224,14 @@ std::shared_ptr<const ComponentWrite> componentWrite(Call& call, long compTypeId
     key += isRoot ? 'R' : 'C';
     for (const WrittenAttr& a : c.attrs) key.append(reinterpret_cast<const char*>(&a.attrId), sizeof a.attrId);
     auto found = k->componentWrites.find(key);
-    if (found != k->componentWrites.end()) return found->second;
+    if (found != k->componentWrites.end()) return remember(found->second);
     // Planning may add a column, which forgets what the connection knew of
     // the schema, kept writes included: the plan is kept after it.
     std::string owned = key;
     auto planned = std::make_shared<const ComponentWrite>(planWrite(call, compTypeId, tableOf(compTypeId), isRoot, c));
-    if (k->componentWrites.size() >= Kept::kComponentWritesKept) k->componentWrites.clear();
+    if (k->componentWrites.size() >= Kept::kComponentWritesKept) k->forgetComponentWrites();
     k->componentWrites.emplace(std::move(owned), planned);
-    return planned;
+    return remember(planned);
 }
 
 }  // namespace

@@ -50,6 +50,11 @@ void Kept::forgetStatements() {
     ++statementsForgotten;
 }
 
+void Kept::forgetComponentWrites() {
+    componentWrites.clear();
+    for (RecentWrite& r : recentWrites) r.write = nullptr;
+}
+
 void Kept::forgetSchema() {
     schemaReady = false;
     tablesVersion = -1;
@@ -57,7 +62,7 @@ void Kept::forgetSchema() {
     catalogueThere = false;
     textIndexes.clear();
     columns.clear();
-    componentWrites.clear();
+    forgetComponentWrites();
     itemReadShapes.clear();
     dropReads();
 }

@@ -131,6 +131,20 @@ struct Kept : tabracli::ConnectionState {
     };
     std::unordered_map<std::string, std::shared_ptr<const ComponentWrite>> componentWrites;
     static constexpr size_t kComponentWritesKept = 256;
+    // The writes used last, found by their component type, root or not,
+    // and attribute ids compared as they are: an add writes the same few
+    // components, and spelling out the key to look each up in
+    // componentWrites was a third of what finding its write cost. Forgotten
+    // whenever componentWrites is (forgetComponentWrites).
+    struct RecentWrite {
+        long compTypeId = 0;
+        bool isRoot = false;
+        std::vector<int32_t> attrIds;
+        std::shared_ptr<const ComponentWrite> write;
+    };
+    RecentWrite recentWrites[4];
+    size_t recentWriteNext = 0;
+    void forgetComponentWrites();
     // What a read of a component table's items answers with one list of
     // hidden columns (keyed by the table, then each hidden column after a
     // zero byte): its columns, and their list in the statement. Forgotten
