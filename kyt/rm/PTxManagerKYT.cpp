@@ -430,21 +430,22 @@ void PTxManagerKYT::_notifyResourceManagers(int function, bool withDatastore) {
                        TQString(static_cast<long>(_rmInfo.size())) + ", txId " + _txId);
     PConnectHandleKYT* handle = _getConnectHandle();
     const TQString lsTuple = handle != nullptr ? handle->getLSTuple() : TQString("");
-    auto note = [this](TQRMInfoKYT* rm, const TQString& token) {
+    // The token is put into a text of its own only for a line written.
+    auto note = [this](TQRMInfoKYT* rm) {
         if (_logger->isEnabled_debug())
             _logger->debug(TQString("   PTxManagerKYT: end-trans to RM ") +
-                           TQString(static_cast<long>(rm->getRMCode())) + ", token " + masked(token));
+                           TQString(static_cast<long>(rm->getRMCode())) + ", token " +
+                           masked(TQString(rm->getTxToken())));
     };
     // One order is sent from the caller's thread, which would only wait for
     // a worker; several go out at once, each from a worker of its own, and
     // the commit waits for the last of them.
     if (_rmInfo.size() == 1) {
         TQRMInfoKYT* rm = _rmInfo.front();
-        const TQString token(rm->getTxToken());
-        note(rm, token);
+        note(rm);
         // Run here, the order reads the record where this manager holds it.
         pEndTranThreadKYT order(pEndTranThreadKYT::OnCallersThread{}, lsTuple, withDatastore ? baseOfKYT(_ds) : nullptr,
-                                rm, _txId, function, token);
+                                rm, function);
         order.runHere();
         return;
     }
@@ -453,7 +454,7 @@ void PTxManagerKYT::_notifyResourceManagers(int function, bool withDatastore) {
     try {
         for (TQRMInfoKYT* rm : _rmInfo) {
             const TQString token(rm->getTxToken());
-            note(rm, token);
+            note(rm);
             const long id = withDatastore ? _threadMgr->createThread(lsTuple, baseOfKYT(_ds), rm, _txId, function, token)
                                           : _threadMgr->createThread(lsTuple, rm, _txId, function, token);
             if (_logger->isEnabled_debug()) _logger->debug(TQString("   PTxManagerKYT: worker ") + TQString(id));

@@ -37,15 +37,15 @@ struct KeptExchange {
 thread_local KeptExchange tKeptExchange;
 }  // namespace
 
-pEndTranThreadKYT::pEndTranThreadKYT(TQString lsTuple, tqDatastore* ds, TQRMInfoKYT* rm, TQString txId,
-                                     int function, TQString token, pEndTranThreadMgrKYT* mgr)
-    : _mgr(mgr), _rm(new TQRMInfoKYT(rm)), _ownsRecord(true), _function(function), _token(token), _txId(txId),
-      _lsTuple(lsTuple), _ds(ds) {}
+// The transaction id and token go out as the record's copy holds them.
+pEndTranThreadKYT::pEndTranThreadKYT(TQString lsTuple, tqDatastore* ds, TQRMInfoKYT* rm, TQString /*txId*/,
+                                     int function, TQString /*token*/, pEndTranThreadMgrKYT* mgr)
+    : _mgr(mgr), _rm(new TQRMInfoKYT(rm)), _ownsRecord(true), _function(function), _ownLsTuple(lsTuple),
+      _lsTuple(&_ownLsTuple), _ds(ds) {}
 
 pEndTranThreadKYT::pEndTranThreadKYT(OnCallersThread, const TQString& lsTuple, tqDatastore* ds, TQRMInfoKYT* rm,
-                                     const TQString& txId, int function, const TQString& token)
-    : _mgr(nullptr), _rm(rm), _ownsRecord(false), _function(function), _token(token), _txId(txId), _lsTuple(lsTuple),
-      _ds(ds) {
+                                     int function)
+    : _mgr(nullptr), _rm(rm), _ownsRecord(false), _function(function), _lsTuple(&lsTuple), _ds(ds) {
     // No record reads as an empty one, as the copy of none does.
     if (_rm == nullptr) {
         _rm = new TQRMInfoKYT(nullptr);
@@ -121,7 +121,7 @@ void pEndTranThreadKYT::_run() {
             stream->setUser(_ds->userName());
         else
             stream->setUser("");
-        stream->setLibName(_lsTuple);
+        stream->setLibName(*_lsTuple);
         stream->setManagerName(_rm->getRMName());
         stream->setHost(_rm->getHost());
         stream->setPort(_rm->getPort());

@@ -21,12 +21,12 @@ public:
 
     pEndTranThreadKYT(TQString lsTuple, tqDatastore* ds, TQRMInfoKYT* rm, TQString txId, int function, TQString token,
                       pEndTranThreadMgrKYT* mgr);
-    // An order for runHere only: it reads `rm` where the caller holds it,
-    // which outlives the order; a worker's thread may outlive the caller's
-    // record, so the form above copies it.
+    // An order for runHere only: it reads `rm` (whose transaction id and
+    // token it sends) and `lsTuple` where the caller holds them, which
+    // outlive the order; a worker's thread may outlive the caller's record,
+    // so the form above copies them.
     struct OnCallersThread {};
-    pEndTranThreadKYT(OnCallersThread, const TQString& lsTuple, tqDatastore* ds, TQRMInfoKYT* rm, const TQString& txId,
-                      int function, const TQString& token);
+    pEndTranThreadKYT(OnCallersThread, const TQString& lsTuple, tqDatastore* ds, TQRMInfoKYT* rm, int function);
     ~pEndTranThreadKYT() override;
 
     // The bound on connecting to, sending to and hearing from a resource
@@ -43,8 +43,7 @@ private:
     TQRMInfoKYT* _rm;
     bool _ownsRecord;
     int _function;
-    TQString _token;
-    TQString _txId;
-    TQString _lsTuple;
+    TQString _ownLsTuple;      // the worker's copy, when it made one
+    const TQString* _lsTuple;  // the library's tuple it sends
     tqDatastore* _ds;
 };
