@@ -38,10 +38,10 @@ thread_local KeptExchange tKeptExchange;
 }  // namespace
 
 // The transaction id and token go out as the record's copy holds them.
-pEndTranThreadKYT::pEndTranThreadKYT(TQString lsTuple, tqDatastore* ds, TQRMInfoKYT* rm, TQString /*txId*/,
-                                     int function, TQString /*token*/, pEndTranThreadMgrKYT* mgr)
-    : _mgr(mgr), _rm(new TQRMInfoKYT(rm)), _ownsRecord(true), _function(function), _ownLsTuple(lsTuple),
-      _lsTuple(&_ownLsTuple), _ds(ds) {}
+pEndTranThreadKYT::pEndTranThreadKYT(TQString lsTuple, tqDatastore* ds, TQRMInfoKYT* rm, TQString txId,
+                                     int function, TQString token, pEndTranThreadMgrKYT* mgr)
+    : _mgr(mgr), _rm(new TQRMInfoKYT(rm)), _ownsRecord(true), _function(function), _token(token), _txId(txId),
+      _ownLsTuple(lsTuple), _lsTuple(&_ownLsTuple), _ds(ds) {}
 
 pEndTranThreadKYT::pEndTranThreadKYT(OnCallersThread, const TQString& lsTuple, tqDatastore* ds, TQRMInfoKYT* rm,
                                      int function)

@@ -43,6 +43,11 @@ private:
     TQRMInfoKYT* _rm;
     bool _ownsRecord;
     int _function;
+    // The worker's copies of what the transaction manager handed over; the
+    // order itself sends the transaction id and token the record holds.
+    // Left empty by the caller's-thread form, which copies nothing.
+    TQString _token;
+    TQString _txId;
     TQString _ownLsTuple;      // the worker's copy, when it made one
     const TQString* _lsTuple;  // the library's tuple it sends
     tqDatastore* _ds;
