@@ -506,6 +506,12 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
         auto* itemTypeView = asItemTypeViewKYT(view.def);
         short classification = itemTypeView != nullptr ? itemTypeView->getClassification() : 0;
 
+        // The fields a new identifier is given, set in one the object holds.
+        auto complete = [&](TQPidKYT& own) {
+            own.setObjectType(objectType);
+            own.setDatastoreName(datastoreName());
+            own.setComponentTypeId(unsignedText(componentTypeId));
+        };
         std::unique_ptr<TQDDO> ddo;
         if (classification == TQ_KYT_CLASS_RESOURCE_ITEM || classification == TQ_KYT_CLASS_DOCUMENT_PART) {
             ddo.reset(_createContentObject(view.def));
@@ -515,10 +521,7 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
             // copy of one that would replace it. Any other is replaced.
             const TQPid* held = ddo->getPidObject();
             if (held != nullptr && typeid(*held) == typeid(TQPidKYT)) {
-                auto* own = const_cast<TQPidKYT*>(static_cast<const TQPidKYT*>(held));
-                own->setObjectType(objectType);
-                own->setDatastoreName(datastoreName());
-                own->setComponentTypeId(unsignedText(componentTypeId));
+                complete(*const_cast<TQPidKYT*>(static_cast<const TQPidKYT*>(held)));
             } else {
                 // The identifier is complete before the object takes its copy.
                 TQPidKYT pid = newPid();
@@ -543,9 +546,7 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
                 ddo = std::make_unique<TQDDO>(this, freshPid(), 10);
                 auto* own = const_cast<TQPidKYT*>(vloExactCast<const TQPidKYT>(ddo->getPidObject()));
                 if (own != nullptr) {
-                    own->setObjectType(objectType);
-                    own->setDatastoreName(datastoreName());
-                    own->setComponentTypeId(unsignedText(componentTypeId));
+                    complete(*own);
                 } else {
                     TQPidKYT pid = newPid();
                     pid.setComponentTypeId(unsignedText(componentTypeId));
