@@ -156,7 +156,7 @@ namespace {
 
 // How many texts a stream holds, its reply's thirty, its reply's header
 // and its options' two included.
-constexpr size_t kOwnTexts = 34;
+constexpr size_t kOwnTexts = 35;
 constexpr size_t kKeptTextCount = kOwnTexts + 3 + 30;
 
 // A larger room, such as a long document's text, goes back to the heap.
@@ -220,7 +220,7 @@ std::string pHTTPStreamKYT::* const pHTTPStreamKYT::_ownTexts[] = {
     &pHTTPStreamKYT::_mode,           &pHTTPStreamKYT::_streamMode,    &pHTTPStreamKYT::_startTime,
     &pHTTPStreamKYT::_stopTime,       &pHTTPStreamKYT::_group,         &pHTTPStreamKYT::_objName,
     &pHTTPStreamKYT::_authorization,  &pHTTPStreamKYT::_endTransPath,  &pHTTPStreamKYT::_retrieveToProtocol,
-    &pHTTPStreamKYT::_managerName,    &pHTTPStreamKYT::_header,
+    &pHTTPStreamKYT::_acceptLanguage, &pHTTPStreamKYT::_managerName,   &pHTTPStreamKYT::_header,
     &pHTTPStreamKYT::_createdFile};
 
 // The stream's texts, then its reply's status line, its options' two texts

@@ -214,7 +214,7 @@ private:
 
     // A thread keeps the rooms of freed streams' texts for the next ones it
     // makes (pHTTPStreamKYT.cpp).
-    static std::string pHTTPStreamKYT::* const _ownTexts[33];
+    static std::string pHTTPStreamKYT::* const _ownTexts[34];
     std::string& _text(size_t place);
     void _takeKeptTexts();
     void _keepTexts();
@@ -283,7 +283,7 @@ private:
     std::string _user, _txId, _itemId, _token, _txToken, _fileName, _filePath, _fileList;
     std::string _hostName, _userId, _password, _protocol, _createDate, _updateDate;
     std::string _contentRange, _mode, _streamMode, _startTime, _stopTime, _group, _objName;
-    std::string _authorization, _endTransPath, _retrieveToProtocol;
+    std::string _authorization, _endTransPath, _retrieveToProtocol, _acceptLanguage;
     std::string _managerName;
     int _port;
     short _version;

@@ -338,7 +338,9 @@ void pHTTPStreamKYT::_buildBase(const char* method, const char* order, bool thir
         _options->useRangeLength = false;
     }
     // The lines up to the order, kept when no length goes in the request line.
-    const std::string_view language = PLanguageKYT::heldAcceptLanguage();
+    // Recomputed by every request, written over the room the last one left.
+    _acceptLanguage.assign(PLanguageKYT::heldAcceptLanguage());
+    const std::string_view language = _acceptLanguage;
     const std::string_view values[5] = {_servlet, std::string_view(), _authorization, language, _host};
     const bool keepable = !_headerDebug && !encodeContentLength && method == std::string_view("POST");
     if (keepable && _headKept(order, values)) {
@@ -497,7 +499,9 @@ void pHTTPStreamKYT::BuildEndTrans(short function) {
     // The lines up to the function, kept from one end-trans to the next.
     const char* const order = function == 1 ? "order: end-trans\r\nfunction: rollback\r\n"
                                             : "order: end-trans\r\nfunction: commit\r\n";
-    const std::string_view language = PLanguageKYT::heldAcceptLanguage();
+    // Recomputed by every request, written over the room the last one left.
+    _acceptLanguage.assign(PLanguageKYT::heldAcceptLanguage());
+    const std::string_view language = _acceptLanguage;
     const std::string_view values[5] = {_servlet, _endTransPath, std::string_view(), language, _host};
     if (!_headerDebug && _headKept(order, values)) {
         _copyKeptHead();
