@@ -459,7 +459,9 @@ bool waitReadable(int socket, Clock::time_point deadline) {
 }
 
 ReadResult readRequest(int socket, Request& request, Received& extra, Clock::time_point idleUntil,
-                       Clock::duration headerTime, const std::function<void()>& started) {
+                       Clock::duration headerTime, const std::function<void()>& started,
+                       const std::function<bool()>& beforeWait) {
+    bool looking = static_cast<bool>(beforeWait);
     request.clear();
     // What a former request's read brought of this one: copied, so that
     // `extra` keeps its room for this one's body. A client that sends
@@ -517,7 +519,16 @@ ReadResult readRequest(int socket, Request& request, Received& extra, Clock::tim
         if (now >= deadline) return head.empty() ? ReadResult::Closed : ReadResult::TimedOut;
         if (deadline - now < kReadSlice && !waitReadable(socket, deadline))
             return head.empty() ? ReadResult::Closed : ReadResult::TimedOut;
-        const ssize_t got = recv(socket, buffer, sizeof buffer, 0);
+        ssize_t got = -1;
+        if (looking) {
+            got = recv(socket, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                looking = beforeWait();
+                continue;
+            }
+        } else {
+            got = recv(socket, buffer, sizeof buffer, 0);
+        }
         if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         if (got <= 0) return head.empty() ? ReadResult::Closed : ReadResult::Malformed;
         if (head.empty()) {

@@ -180,8 +180,12 @@ constexpr Clock::duration kReadSlice = std::chrono::seconds(1);
 // when the first byte is there and the header is not yet whole (one that
 // comes whole with its first receive is served at once). A request with two content lengths that
 // differ, or with a content length and a transfer encoding, is Malformed.
+// When `beforeWait` is given, a receive that would wait is first tried
+// without waiting, and `beforeWait` called when nothing is there yet; it
+// answers whether to be called again before this request's next wait.
 ReadResult readRequest(int socket, Request& request, Received& extra, Clock::time_point idleUntil,
-                       Clock::duration headerTime, const std::function<void()>& started);
+                       Clock::duration headerTime, const std::function<void()>& started,
+                       const std::function<bool()>& beforeWait = {});
 
 // Sends every byte; false when the peer is gone or a send times out.
 // Bytes held for `socket` (holdSends) go first, in the same call.

@@ -277,6 +277,21 @@ namespace {
 // body has been read to its end).
 thread_local bool keepConnection = false;
 
+// Whether the worker serving a connection on this thread has handed
+// accepting over, and how many short looks it has had before waits.
+thread_local bool handedOver = true;
+thread_local int looksTaken = 0;
+
+// A short look before a wait ends after this: a client that reads its reply
+// and closes has mostly done so by then. At most two a connection (the
+// first request's, the wait after the reply), so that a client trickling
+// its bytes holds up no one that connects meanwhile.
+constexpr int kLookMilliseconds = 2;
+constexpr int kLooks = 2;
+// A body or an object larger than this may take long to pass (it may not
+// fit the socket's buffers).
+constexpr uint64_t kQuickBytes = 16 * 1024;
+
 }  // namespace
 
 void RMServer::Standing::set(State now) {
@@ -350,6 +365,7 @@ void RMServer::run(int stopFd) {
     std::unique_lock<std::mutex> lock(_mutex);
     _stopping = true;
     shutdown(_listener, SHUT_RDWR);
+    _park.notify_all();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (_running > 0) {
         const bool late = std::chrono::steady_clock::now() > deadline;
@@ -383,11 +399,32 @@ void RMServer::_work() {
     Request request;
     Received extra;
     Standing standing;
+    // A worker that has just been made or has just served accepts next
+    // when no other does: the client that has just been answered mostly
+    // connects again at once, and a worker still running takes that
+    // connection without a thread being woken for it. Others wait until
+    // one is wanted.
+    bool mayAccept = true;
     for (;;) {
+        std::unique_lock<std::mutex> lock(_mutex);
+        if (!mayAccept || _accepting) {
+            ++_parked;
+            _park.wait(lock, [this] { return _stopping || (_wanted && !_accepting); });
+            --_parked;
+        }
+        if (_stopping) {
+            --_idle;
+            return;
+        }
+        _wanted = false;
+        _accepting = true;
+        lock.unlock();
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
         const int connection = accept4(_listener, reinterpret_cast<sockaddr*>(&from), &fromLength, SOCK_CLOEXEC);
-        std::unique_lock<std::mutex> lock(_mutex);
+        lock.lock();
+        _accepting = false;
+        mayAccept = true;
         if (_stopping) {
             if (connection >= 0) close(connection);
             --_idle;
@@ -416,14 +453,42 @@ void RMServer::_work() {
             continue;
         }
         ++_running;
-        // Someone must go on accepting while this one serves: a new worker
-        // when no other waits; with none to be had, this one accepts again
-        // once it is free.
-        if (_idle == 0) _startWorker();
         lock.unlock();
+        // Someone must go on accepting while this one serves: it hands
+        // accepting over before anything that may take long, and serves a
+        // short exchange itself.
+        handedOver = false;
+        looksTaken = 0;
         _store.expire(std::chrono::seconds(_settings.txTimeout));
         _serve(id, connection, request, extra, standing);
     }
+}
+
+void RMServer::_handOver() {
+    if (handedOver) return;
+    handedOver = true;
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_stopping || _accepting || _wanted) return;
+    if (_parked > 0) {
+        _wanted = true;
+        _park.notify_one();
+    } else {
+        _startWorker();
+    }
+}
+
+bool RMServer::_lookBeforeWait(int socket) {
+    if (handedOver) return false;
+    if (looksTaken >= kLooks) {
+        _handOver();
+        return false;
+    }
+    ++looksTaken;
+    pollfd looked[2] = {{socket, POLLIN, 0}, {_listener, POLLIN, 0}};
+    const int ready = poll(looked, 2, kLookMilliseconds);
+    if (ready > 0 && looked[1].revents == 0) return true;
+    _handOver();
+    return false;
 }
 
 void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra, Standing& standing) {
@@ -436,9 +501,11 @@ void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra
     while (!_stopping) {
         const auto idleUntil = std::chrono::steady_clock::now() +
                                std::chrono::seconds(first ? _settings.headerSeconds : _settings.idleSeconds);
+        static const std::function<bool()> noLook;
+        const std::function<bool()> look = [this, socket] { return _lookBeforeWait(socket); };
         const ReadResult read = readRequest(socket, request, extra, idleUntil,
                                             std::chrono::seconds(_settings.headerSeconds),
-                                            [&] { standing.set(State::Reading); });
+                                            [&] { standing.set(State::Reading); }, handedOver ? noLook : look);
         first = false;
         peerClosed = read == ReadResult::Closed;
         // A connection that ended has nothing to serve: it goes at once.
@@ -750,6 +817,8 @@ void RMServer::_sendContent(int socket, const Request& request, const ObjectKey&
         offset = first;
         count = std::min(last, size - 1) - first + 1;
     }
+    // More than a socket's buffer takes as long as the client reads it.
+    if (count > kQuickBytes) _handOver();
     // A stored type or file name that would read as one of the reply's
     // own lines is left out.
     auto harmless = [](const std::string& value) {
@@ -851,6 +920,13 @@ void RMServer::_answer(int socket, Request& request, Received& extra) {
         _reply(socket, kLengthRequired, {{1083, std::to_string(kBadRequest)}, {999, "no content length"}});
         return;
     }
+    // What may take long is not done while no other worker accepts: a body
+    // not here whole or large, a sync, a copy of a file, an exchange with
+    // another manager. A read of a large object hands over once its size
+    // is known.
+    const bool quick = (reading && access == 'R') || (order == "end-trans" && !_store.synced()) ||
+                       (withBody && !_store.synced() && length <= kQuickBytes && extra.size() >= length);
+    if (!quick) _handOver();
     // A read of another manager's object, through this one as its LAN
     // cache: that manager judges the request's token. Only a read to a
     // manager with a name of its own looks at the name the request gives.
@@ -863,6 +939,7 @@ void RMServer::_answer(int socket, Request& request, Received& extra) {
                 keepConnection = false;
                 return _reply(socket, kBad, {{1083, std::to_string(kBadRequest)}, {999, "a read carries no body"}});
             }
+            _handOver();
             if (!_relay(socket, request, rmName)) keepConnection = false;
             return;
         }

@@ -24,7 +24,9 @@ class Keyed;
 // hands each connection to a worker of its pool (request after request
 // while the client keeps it; a worker serves one connection at a time and
 // then waits for the next, and the pool grows only when every worker is
-// busy, so no thread is made per connection), checks the manager's
+// busy, so no thread is made per connection; the worker that accepted a
+// connection serves a short exchange before accepting again, and hands
+// accepting to another before anything that may wait), checks the manager's
 // credentials, carries out the order on the store and answers with
 // content or with a reply document. A client that cannot be served never stops others: every wait
 // has a deadline, connections are bounded in all and by peer address, and
@@ -115,6 +117,14 @@ private:
     bool _startWorker();
     // A worker: accepts a connection and serves it, until the stop.
     void _work();
+    // Before the serving worker does what may take long: another worker
+    // takes over accepting (one waiting, else a new one). Once a
+    // connection; nothing when another accepts already.
+    void _handOver();
+    // Before a wait for the client: a short look at the connection and the
+    // listener; a new connection waiting, or nothing coming in time, hands
+    // accepting over. Whether to look again before the next wait.
+    bool _lookBeforeWait(int socket);
     // Serves the connection `socket`, reading its requests into `request`
     // and `extra` (the worker's own) and telling where it stands in
     // `standing`.
@@ -169,7 +179,13 @@ private:
     void _forget(uint64_t id);
     unsigned _running = 0;                          // connections admitted and not yet closed
     uint64_t _nextConnection = 0;
-    unsigned _idle = 0;                             // workers waiting to accept a connection
+    unsigned _idle = 0;                             // workers not serving a connection
+    // At most one worker waits in accept; the others not serving wait on
+    // `_park` until one is `_wanted` to accept.
+    bool _accepting = false;
+    bool _wanted = false;
+    unsigned _parked = 0;
+    std::condition_variable _park;
     std::vector<std::thread> _workers;
     std::atomic<bool> _stopping{false};
 };

@@ -80,6 +80,7 @@ public:
     // Off: nothing is synced (content, folders, journal), so a crash of the
     // machine may lose what was reported done. For measurements only.
     void setSync(bool sync);
+    bool synced() const { return _sync; }
 
     enum class End { Done, Unknown, Incomplete };
 

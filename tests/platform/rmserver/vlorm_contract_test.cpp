@@ -1698,6 +1698,67 @@ TEST(VlormLimits, AtABoundTheOldestIdleConnectionMakesRoom) {
     EXPECT_EQ(rm.stop(SIGTERM), 0);
 }
 
+// A client that holds on to what the manager gave it, or that leaves its
+// request unsent, holds up no other: the next client is answered at once,
+// not when the first one's time runs out (idle, send and body time-outs of
+// ten seconds and more).
+TEST_F(VlormTest, AClientThatHoldsItsConnectionKeepsNoOtherWaiting) {
+    const std::string large(8 << 20, 'L');
+    ASSERT_EQ(store("C", "LARGE", large).rc(), "0");
+    ASSERT_EQ(store("C", "SMALL", "small").rc(), "0");
+    auto asked = [&](const char* name) {
+        Order o = order("retrieve", "C", name);
+        o.method = "GET";
+        return o.text();
+    };
+    struct Case {
+        const char* what;
+        std::function<int()> hold;
+    };
+    const Case cases[] = {
+        {"a connection kept after its reply",
+         [&] {
+             const int s = openConnection(rm.port);
+             sendText(s, asked("SMALL"));
+             EXPECT_EQ(readOne(s).body, "small");
+             return s;
+         }},
+        {"a large reply that is not read",
+         [&] {
+             // A small window: the reply cannot all go into the buffers.
+             const int s = socket(AF_INET, SOCK_STREAM, 0);
+             const int small = 4096;
+             setsockopt(s, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+             sockaddr_in address{};
+             address.sin_family = AF_INET;
+             address.sin_port = htons(static_cast<uint16_t>(rm.port));
+             address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+             EXPECT_EQ(connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             sendText(s, asked("LARGE"));
+             return s;
+         }},
+        {"a body that does not come",
+         [&] {
+             const int s = openConnection(rm.port);
+             Order o = order("store", "C", "NEVER");
+             std::string text = o.text();
+             text.insert(text.size() - 2, "content-length: 4096\r\n");
+             sendText(s, text);
+             return s;
+         }},
+        {"nothing sent", [&] { return openConnection(rm.port); }},
+    };
+    for (const Case& c : cases) {
+        const int held = c.hold();
+        // The first one's request has reached its worker.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(content("C", "SMALL"), "small") << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.what;
+        close(held);
+    }
+}
+
 // An object changed by an open transaction is held until it ends: a
 // rollback must never put back what another has changed since.
 TEST_F(VlormTest, AnObjectChangedByAnOpenTransactionIsHeldUntilItEnds) {
