@@ -288,9 +288,9 @@ thread_local int looksTaken = 0;
 // its bytes holds up no one that connects meanwhile.
 constexpr int kLookMilliseconds = 2;
 constexpr int kLooks = 2;
-// A body or an object larger than this may take long to pass (it may not
-// fit the socket's buffers).
-constexpr uint64_t kQuickBytes = 16 * 1024;
+// A body or an object larger than this may take long to pass: a reply
+// beyond the socket's send buffer waits for the client to read it.
+constexpr uint64_t kQuickBytes = 8 * 1024;
 
 }  // namespace
 
@@ -495,6 +495,7 @@ void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra
     // The send time-out and the no-delay come from the listener.
     extra.clear();
     bool first = true;
+    bool answered = false;
     bool peerClosed = false;
     // Whether replies may be held (holdSends) and not yet sent.
     bool holding = false;
@@ -531,6 +532,10 @@ void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra
                 holding = true;
                 holdSends(socket, true);
             }
+            // A client that sends request after request on its connection,
+            // or several at once, may be slow to read what they bring.
+            if (answered || nextHere) _handOver();
+            answered = true;
             _answer(socket, request, extra);
             if (nextHere) holdSends(socket, false);
         } else if (read == ReadResult::TooLarge) {

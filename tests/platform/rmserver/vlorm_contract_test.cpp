@@ -1711,6 +1711,20 @@ TEST_F(VlormTest, AClientThatHoldsItsConnectionKeepsNoOtherWaiting) {
         o.method = "GET";
         return o.text();
     };
+    // A connection with a small window: what is sent to it cannot all go
+    // into the buffers while it reads nothing.
+    auto smallWindow = [&] {
+        const int s = socket(AF_INET, SOCK_STREAM, 0);
+        const int small = 4096;
+        setsockopt(s, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(rm.port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        return s;
+    };
+    std::vector<std::thread> senders;
     struct Case {
         const char* what;
         std::function<int()> hold;
@@ -1725,15 +1739,7 @@ TEST_F(VlormTest, AClientThatHoldsItsConnectionKeepsNoOtherWaiting) {
          }},
         {"a large reply that is not read",
          [&] {
-             // A small window: the reply cannot all go into the buffers.
-             const int s = socket(AF_INET, SOCK_STREAM, 0);
-             const int small = 4096;
-             setsockopt(s, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-             sockaddr_in address{};
-             address.sin_family = AF_INET;
-             address.sin_port = htons(static_cast<uint16_t>(rm.port));
-             address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-             EXPECT_EQ(connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             const int s = smallWindow();
              sendText(s, asked("LARGE"));
              return s;
          }},
@@ -1746,6 +1752,15 @@ TEST_F(VlormTest, AClientThatHoldsItsConnectionKeepsNoOtherWaiting) {
              sendText(s, text);
              return s;
          }},
+        {"requests sent together whose replies are not read",
+         [&] {
+             const int s = smallWindow();
+             std::string many;
+             for (int i = 0; i < 2000; ++i) many += asked("SMALL");
+             // Sent on a thread: the manager stops reading once its replies wait.
+             senders.emplace_back([s, many] { sendText(s, many); });
+             return s;
+         }},
         {"nothing sent", [&] { return openConnection(rm.port); }},
     };
     for (const Case& c : cases) {
@@ -1755,8 +1770,10 @@ TEST_F(VlormTest, AClientThatHoldsItsConnectionKeepsNoOtherWaiting) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(content("C", "SMALL"), "small") << c.what;
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.what;
+        shutdown(held, SHUT_RDWR);
         close(held);
     }
+    for (std::thread& sender : senders) sender.join();
 }
 
 // An object changed by an open transaction is held until it ends: a
