@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <cstdint>
+#include <string_view>
 
 #include <sqlite3.h>
 
@@ -25,6 +26,16 @@ Connection::~Connection() = default;
 
 namespace {
 
+// An INSERT of values alone (no SELECT): the engine plans no search by
+// the values bound to it (an upsert's condition is tested on the row), and
+// reads them only as it runs.
+bool valuesOnly(const char* sql) {
+    if (sql == nullptr) return false;
+    const std::string_view text(sql);
+    return text.starts_with("INSERT ") && text.find("SELECT") == std::string_view::npos &&
+           text.find("select") == std::string_view::npos;
+}
+
 class SqliteStatement final : public Statement {
 public:
     SqliteStatement(sqlite3_stmt* st, std::string& error)
@@ -33,7 +44,9 @@ public:
           _defines(sqlite3_sql(st) == nullptr || mayChangeSchema(sqlite3_sql(st))),
           _wide(sqlite3_bind_parameter_count(st) > 64),
           _markers(static_cast<unsigned>(std::min(sqlite3_bind_parameter_count(st), 64))),
-          _ints(std::make_unique<long long[]>(_markers)) {}
+          _valuesOnly(valuesOnly(sqlite3_sql(st))),
+          _ints(std::make_unique<long long[]>(_markers)),
+          _texts(_valuesOnly ? std::make_unique<BoundText[]>(_markers) : nullptr) {}
     ~SqliteStatement() override { sqlite3_finalize(_st); }
 
     void bind(int position, const Value& v) override {
@@ -44,9 +57,25 @@ public:
             // kept statement's next use binds most of its integers as the
             // last did (versions, types, codes), and each bind is a call
             // into the engine that takes the connection's lock. A marker
-            // outside both masks holds null. Texts are bound every time:
-            // the bytes where the last one lay may have changed, and the
-            // engine may have planned for them.
+            // outside both masks holds null. A text is read where it lies
+            // when the statement steps: one bound from the same place with
+            // the same length is the binding there already, whatever the
+            // bytes now hold (an add's ids and time stamps are written in
+            // the room of the last add's). Only an INSERT of values is so
+            // bound: the engine may plan a statement by the value of a
+            // marker (a pattern, a range), and is told of each new one.
+            if (v.kind == Value::text && _valuesOnly && place < _markers) {
+                BoundText& last = _texts[place];
+                const bool same = (_sameText & bit) != 0 && last.at == v.s.data() && last.size == v.s.size();
+                _bound |= bit;
+                _sameInt &= ~bit;
+                if (same) return;
+                _sameText |= bit;
+                last = BoundText{v.s.data(), v.s.size()};
+                sqlite3_bind_text(_st, position, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
+                return;
+            }
+            _sameText &= ~bit;
             if (v.kind == Value::integer && place < _markers) {
                 if ((_sameInt & bit) != 0 && _ints[place] == v.i) {
                     _bound |= bit;
@@ -109,6 +138,7 @@ public:
             sqlite3_clear_bindings(_st);
             _bound = 0;
             _sameInt = 0;
+            _sameText = 0;
             return;
         }
         // The markers are unbound at the next step, those the next use did
@@ -163,6 +193,7 @@ private:
         const uint64_t stale = _held & ~_bound;
         for (uint64_t left = stale; left != 0; left &= left - 1) sqlite3_bind_null(_st, __builtin_ctzll(left) + 1);
         _sameInt &= ~stale;
+        _sameText &= ~stale;
         _held = 0;
     }
 
@@ -175,8 +206,15 @@ private:
     uint64_t _bound = 0;   // the markers bound since the last reset (bit 0: the first)
     uint64_t _held = 0;    // those bound before it, until the next step
     uint64_t _sameInt = 0;   // the markers that hold the integer in _ints
+    uint64_t _sameText = 0;  // the markers bound to the text in _texts
     const unsigned _markers;   // those the masks hold, up to 64
+    const bool _valuesOnly;
     const std::unique_ptr<long long[]> _ints;
+    struct BoundText {
+        const char* at;
+        size_t size;
+    };
+    const std::unique_ptr<BoundText[]> _texts;   // only for a statement _valuesOnly
 };
 
 }  // namespace

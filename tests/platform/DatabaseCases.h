@@ -129,6 +129,35 @@ inline std::vector<Case> cases() {
              }
              return "";
          }},
+        {"an insert's marker bound again from one text holds what the text holds at the step",
+         [](Connection& c) -> std::string {
+             std::string made = table(c, "SEAM_INPLACE", "N INTEGER, V TEXT");
+             if (!made.empty()) return made;
+             auto insert = c.prepare("INSERT INTO SEAM_INPLACE VALUES (?, ?)");
+             if (!insert) return "insert not prepared: " + c.lastError();
+             // One text written over in its room between the uses, as a
+             // write's values are; nullptr: a null bound in its place.
+             Value room = Value::ofText("aa");
+             const Value null{};
+             const char* const uses[] = {"aa", "bb", nullptr, "dd", "ddd", "ee", nullptr, nullptr, "ff"};
+             std::vector<std::string> want;
+             long long n = 0;
+             for (const char* bytes : uses) {
+                 if (bytes != nullptr) room.s.assign(bytes);
+                 insert->bind(1, Value::ofInteger(++n));
+                 insert->bind(2, bytes != nullptr ? room : null);
+                 if (insert->step() != Step::done) return "insert: " + c.lastError();
+                 insert->reset();
+                 want.push_back("integer:" + std::to_string(n) + (bytes != nullptr ? "|text:" + room.s : "|null:"));
+             }
+             auto select = c.prepare("SELECT N, V FROM SEAM_INPLACE ORDER BY N");
+             if (!select) return "select not prepared: " + c.lastError();
+             const auto rows = spelled(*select);
+             for (size_t i = 0; i < want.size(); ++i)
+                 if (i >= rows.size() || rows[i] != want[i])
+                     return "wanted " + want[i] + ", got " + (i < rows.size() ? rows[i] : std::string("no row"));
+             return rows.size() == want.size() ? "" : "rows " + std::to_string(rows.size());
+         }},
         {"a marker left unbound is null, and a reset unbinds",
          [](Connection& c) -> std::string {
              std::string made = table(c, "SEAM_UNBOUND", "K INTEGER, V TEXT");
