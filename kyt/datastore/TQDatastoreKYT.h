@@ -436,6 +436,11 @@ private:
     void _addAttrItems(TQDDO* ddo, TQComponentTypeDefKYT* entityTypeDef,
                        void (*each)(void* context, unsigned short id, TQAttrDefKYT* attr), void* context);
     TQDDO* _createContentObject(TQComponentTypeDefKYT* view);
+    // The view the look-up of the type name `typeName` answers (its
+    // component-type view, else its item-type view), as createDDO and
+    // isRoot ask it: the thread keeps where it lies under the rule of the
+    // kept shapes. `mustDelete` as the look-ups set it.
+    TQComponentTypeDefKYT* _viewNamed(const TQString& typeName, int& mustDelete);
     // Gives `ddo`, which has no items yet, the shape that every new object
     // of `view` (a view the definition cache holds) shares, with its
     // defaults when `setDefaults`, its access-code property and its own

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "PClsEnvKYT.h"
+#include "PHeldDefKYT.h"
 #include "PLogManagerKYT.h"
 #include "PMethodFrameKYT.h"
 #include "PRaiseKYT.h"
@@ -44,16 +45,10 @@ int TQDatastoreKYT::isRoot(TQDDO* ddo) {
     return inMethodFrameKYT(_log, "TQDatastoreKYT::isRoot(TQDDO * ddo)", [&] {
         if (_datastoreDef == nullptr) datastoreDef();
         TQString objectType = PUtilCRUDKYT::getObjectType(PUtilCRUDKYT::pidOf(ddo), 0);
-        int mustDelete = 0;
-        // The component-type view look-up of the definition cache answers
-        // child views only so far; a root's view comes from the item-type
-        // view look-up.
-        TQComponentTypeDefKYT* view = _datastoreDef->getComponentTypeView_RO(objectType, mustDelete);
-        if (view == nullptr) view = _datastoreDef->retrieveItemTypeView_RO(objectType, mustDelete);
-        if (view == nullptr) vloRaiseCore<TQUsageError>(400, "TQDatastoreKYT::isRoot", objectType);
-        int root = view->isRoot();
-        if (mustDelete) delete view;
-        return root;
+        PHeldDefKYT<TQComponentTypeDefKYT> view;
+        view.def = _viewNamed(objectType, view.mustDelete);
+        if (view.def == nullptr) vloRaiseCore<TQUsageError>(400, "TQDatastoreKYT::isRoot", objectType);
+        return view.def->isRoot();
     });
 }
 

@@ -448,6 +448,25 @@ bool TQDatastoreKYT::_keptShapeInto(TQDDO* ddo, TQComponentTypeDefKYT* view, boo
     return true;
 }
 
+TQComponentTypeDefKYT* TQDatastoreKYT::_viewNamed(const TQString& typeName, int& mustDelete) {
+    mustDelete = 0;
+    const bool quiet = _rowsQuiet();
+    const unsigned long now = quiet ? PRetiredDefsKYT::departures() : 0;
+    KeptViewKYT* kept = quiet ? KeptViewsKYT::ofThread().find(this, _datastoreDef, now, nullptr, &typeName) : nullptr;
+    if (kept != nullptr && cachingOn(_datastoreDef)) return kept->view;
+    TQComponentTypeDefKYT* view = _datastoreDef->getComponentTypeView_RO(typeName, mustDelete);
+    if (quiet && view != nullptr && mustDelete == 0) {
+        KeptViewKYT* room = KeptViewsKYT::ofThread().find(this, _datastoreDef, now, view, nullptr);
+        if (room == nullptr) room = &KeptViewsKYT::ofThread().make(this, _datastoreDef, now, view);
+        room->name.SetString(typeName.GetString(), typeName.GetLength());
+    }
+    // The component-type view look-up of the definition cache answers
+    // child views only so far; a root's view comes from the item-type view
+    // look-up.
+    if (view == nullptr) view = _datastoreDef->retrieveItemTypeView_RO(typeName, mustDelete);
+    return view;
+}
+
 TQDDO* TQDatastoreKYT::createDDO(const char* objectType, long Flags, bool) {
     return inMethodFrameKYT(_log, "TQDatastoreKYT::createDDO(const char* objectType, long Flags, bool setAttrs)",
                             [&] { return _createDDOOfType(objectType, Flags, nullptr, nullptr); });
@@ -477,25 +496,7 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
             view.def = knownView;  // the caller's, not freed here
             viewHeld = knownHeld;
         } else {
-            const bool quiet = _rowsQuiet();
-            const unsigned long now = quiet ? PRetiredDefsKYT::departures() : 0;
-            KeptViewKYT* kept =
-                quiet ? KeptViewsKYT::ofThread().find(this, _datastoreDef, now, nullptr, &typeName) : nullptr;
-            if (kept != nullptr && cachingOn(_datastoreDef)) {
-                view.def = kept->view;
-            } else {
-                view.def = _datastoreDef->getComponentTypeView_RO(typeName, view.mustDelete);
-                if (quiet && view.def != nullptr && view.mustDelete == 0) {
-                    KeptViewKYT* room = KeptViewsKYT::ofThread().find(this, _datastoreDef, now, view.def, nullptr);
-                    if (room == nullptr) room = &KeptViewsKYT::ofThread().make(this, _datastoreDef, now, view.def);
-                    room->name.SetString(typeName.GetString(), typeName.GetLength());
-                }
-                // The component-type view look-up of the definition cache answers
-                // child views only so far; a root's view comes from the item-type
-                // view look-up.
-                if (view.def == nullptr)
-                    view.def = _datastoreDef->retrieveItemTypeView_RO(typeName, view.mustDelete);
-            }
+            view.def = _viewNamed(typeName, view.mustDelete);
             viewHeld = view.mustDelete == 0;
         }
         if (view.def == nullptr || !view.def->isRoot())

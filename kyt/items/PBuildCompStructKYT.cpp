@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "PItemRequestKYT.h"
 #include "PLogManagerKYT.h"
 #include "PParmElementsKYT.h"
+#include "PPidTextsKYT.h"
 #include "PPidReadKYT.h"
 #include "PRaiseKYT.h"
 #include "PResourceMetaKYT.h"
@@ -37,6 +39,7 @@
 #include "TQDatastoreDefKYT.h"
 #include "TQException.h"
 #include "TQImageKYT.h"
+#include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQLobKYT.h"
 #include "TQLogAccessor.h"
@@ -179,6 +182,23 @@ TQAttrDefKYT* lentAttr(TQDatastoreDefKYT* def, const char* name, std::unique_ptr
     return owned.get();
 }
 
+// Whether `held`, whose root component `component` is, is a resource item
+// or a document part. A root view of the item type the identifier names
+// carries that type's classification, which the question by name would
+// find again for every part sent; any other view, or a name read another
+// way, is asked by name.
+bool isResourceItem(TQDDO* held, TQComponentTypeDefKYT* component) {
+    if (typeid(*component) == typeid(TQItemTypeViewDefKYT) && held->getDatastore() != nullptr) {
+        TQPidKYT* pid = PUtilCRUDKYT::pidOf(held);
+        const TQString* plain = pid != nullptr ? plainObjectTypeKYT(*pid) : nullptr;
+        if (plain != nullptr && plain->length() != 0 && *plain == component->getItemTypeName()) {
+            const short classification = static_cast<TQItemTypeViewDefKYT*>(component)->getClassification();
+            return classification == TQ_KYT_CLASS_RESOURCE_ITEM || classification == TQ_KYT_CLASS_DOCUMENT_PART;
+        }
+    }
+    return PItemRequestKYT::isResourceDDO(held) != 0;
+}
+
 // The system values of a resource item's root component, in the order they
 // are sent, each given to `put(attr, owned, groupId, value, valueType,
 // check)`, which may take `value` (left empty): the pending metadata
@@ -191,7 +211,7 @@ void systemValuesOf(PBuildCompStructKYT& builder, TQDDOBase* ddo, tqEntityDef* c
     auto* component = asComponentType(componentType);
     if (lType == 10 || component == nullptr || !component->isRoot()) return;
     auto* held = vloCastLikely<TQDDO, TQDDO, TQTextKYT, TQLobKYT, TQImageKYT>(ddo);
-    if (held == nullptr || PItemRequestKYT::isResourceDDO(held) == 0) return;
+    if (held == nullptr || !isResourceItem(held, component)) return;
     TQLobKYT* lob = PItemRequestKYT::contentOf(held);
     PResourceMetaKYT* meta = lob != nullptr ? lob->_getResourceMeta() : nullptr;
     if (meta == nullptr) builder.throwKYTException(3854, "\nNo resource metadata.");

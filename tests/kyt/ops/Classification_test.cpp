@@ -95,6 +95,28 @@ TEST_F(ClassificationTest, DocumentsByDefinitionAndShape) {
     EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { Access::isDefinedAsDocumentModel(ds(), child.get()); }), 400u);
 }
 
+// With caching on, a name looked up once is answered from where the thread
+// keeps its view: the answers stay those of the definitions, asked again
+// and after the cache let its definitions go. The view kept for the root
+// test carries no classification of its own: the document test must not
+// read one from it.
+TEST_F(ClassificationTest, RootAndDocumentAnsweredAlikeOnceLookedUp) {
+    struct Case { const char* type; int document; int root; };
+    const Case cases[] = {
+        {"Claim", 1, 1}, {"Policy", 0, 1}, {"Scan", 0, 1}, {"WitnessShort", 0, 0},
+    };
+    caching(1);
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases)
+            for (int ask = 0; ask < 2; ++ask) {
+                auto ddo = ddoOf(c.type, 1);
+                EXPECT_EQ(Access::isRoot(ds(), ddo.get()), c.root) << c.type << " round " << round;
+                EXPECT_EQ(ds().isDocument(ddo.get()), c.document) << c.type << " round " << round;
+            }
+        def().clearCache();
+    }
+}
+
 TEST_F(ClassificationTest, MissingPidViewOrProperty) {
     TQDDO noPid(&ds(), "Claim");
     // A DDO always holds a pid; one of the core class is not the connector's.
