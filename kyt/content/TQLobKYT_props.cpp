@@ -46,18 +46,17 @@ TQString withSeparators(const TQString& text, size_t limit, char date, char time
 // stamp.
 struct KeptSecond {
     time_t second;
-    bool kept;
-    unsigned char length;
-    char text[32];
+    char text[26];          // a year of up to eleven characters, then fifteen
+    unsigned char length;   // 0 while none is kept
 };
 constinit thread_local KeptSecond tKeptSecond __attribute__((tls_model("initial-exec"))) = {};
 
 const KeptSecond& keptSecondOf(time_t seconds) {
     KeptSecond& kept = tKeptSecond;
-    if (kept.kept && kept.second == seconds) return kept;
+    if (kept.length != 0 && kept.second == seconds) return kept;
     tm local{};
     localtime_r(&seconds, &local);
-    char* at = std::to_chars(kept.text, kept.text + 12, local.tm_year + 1900).ptr;
+    char* at = std::to_chars(kept.text, kept.text + 11, local.tm_year + 1900).ptr;
     auto two = [&at](char separator, int value) {
         at[0] = separator;
         at[1] = static_cast<char>('0' + value / 10 % 10);
@@ -71,7 +70,6 @@ const KeptSecond& keptSecondOf(time_t seconds) {
     two(':', local.tm_sec);
     kept.length = static_cast<unsigned char>(at - kept.text);
     kept.second = seconds;
-    kept.kept = true;
     return kept;
 }
 

@@ -66,12 +66,13 @@ void putCut(char* out, const char* text, size_t length) {
 
 // The digits of the address, thread and process numbers, the same for
 // every id a thread makes: written again only when one of the numbers is
-// another (a forked child's thread starts with its parent's).
+// another (a forked child's thread starts with its parent's). Behind a
+// time of at least one digit, no more than MAX_LENGTH - 1 of them are ever
+// part of an id.
 struct KeptTail {
     uint32_t address, thread, process;
-    bool made;
-    unsigned char length;
-    char digits[30];
+    unsigned char length;   // 0 while none is kept
+    char digits[PUIDKYT::MAX_LENGTH - 1];
 };
 constinit thread_local KeptTail tKeptTail __attribute__((tls_model("initial-exec"))) = {};
 
@@ -95,10 +96,13 @@ PUIDKYT::PUIDKYT() {
     // thread's kept digits: every transaction makes an id.
     const uint32_t address = hostAddressNumber(), thread = os::currentThreadId(), process = os::currentProcessId();
     KeptTail& tail = tKeptTail;
-    if (!tail.made || tail.address != address || tail.thread != thread || tail.process != process) {
-        tail.length = static_cast<unsigned char>(putDigits(tail.digits, {address, thread, process}) - tail.digits);
+    if (tail.length == 0 || tail.address != address || tail.thread != thread || tail.process != process) {
+        char digits[30];
+        const size_t length = std::min(static_cast<size_t>(putDigits(digits, {address, thread, process}) - digits),
+                                       sizeof tail.digits);
+        std::memcpy(tail.digits, digits, length);
+        tail.length = static_cast<unsigned char>(length);
         tail.address = address, tail.thread = thread, tail.process = process;
-        tail.made = true;
     }
     char text[40];
     char* const end = putDigits(text, {value});
