@@ -39,31 +39,24 @@ TQString withSeparators(const TQString& text, size_t limit, char date, char time
     return TQString(room.data());
 }
 
-// The local time of one second, kept by the thread that asked for it: the
-// stamps of a part, and of the parts stored after it, mostly fall in the
-// second asked for last, and breaking a second down costs more than the
-// rest of a stamp.
-const tm& localTimeOf(time_t seconds) {
-    thread_local time_t keptSecond = 0;
-    thread_local bool kept = false;
-    thread_local tm local{};
-    if (!kept || keptSecond != seconds) {
-        tm fresh{};
-        localtime_r(&seconds, &fresh);
-        local = fresh;
-        keptSecond = seconds;
-        kept = true;
-    }
-    return local;
-}
+// The stamp's date and time of one second ("YYYY-MM-DD HH:MM:SS", local
+// time), kept by the thread that asked for it: the stamps of a part, and of
+// the parts stored after it, mostly fall in the second asked for last, and
+// breaking a second down and writing it out cost more than the rest of a
+// stamp.
+struct KeptSecond {
+    time_t second;
+    char text[26];          // a year of up to eleven characters, then fifteen
+    unsigned char length;   // 0 while none is kept
+};
+constinit thread_local KeptSecond tKeptSecond __attribute__((tls_model("initial-exec"))) = {};
 
-// "YYYY-MM-DD HH:MM:SS.mmm00000" in local time, written digit by digit into
-// `buffer`: every stored part asks for two. Answers its length.
-size_t writeTimeStamp(char (&buffer)[40]) {
-    timeval now{};
-    gettimeofday(&now, nullptr);
-    const tm& local = localTimeOf(now.tv_sec);
-    char* at = std::to_chars(buffer, buffer + 12, local.tm_year + 1900).ptr;
+const KeptSecond& keptSecondOf(time_t seconds) {
+    KeptSecond& kept = tKeptSecond;
+    if (kept.length != 0 && kept.second == seconds) return kept;
+    tm local{};
+    localtime_r(&seconds, &local);
+    char* at = std::to_chars(kept.text, kept.text + 11, local.tm_year + 1900).ptr;
     auto two = [&at](char separator, int value) {
         at[0] = separator;
         at[1] = static_cast<char>('0' + value / 10 % 10);
@@ -75,14 +68,26 @@ size_t writeTimeStamp(char (&buffer)[40]) {
     two(' ', local.tm_hour);
     two(':', local.tm_min);
     two(':', local.tm_sec);
+    kept.length = static_cast<unsigned char>(at - kept.text);
+    kept.second = seconds;
+    return kept;
+}
+
+// "YYYY-MM-DD HH:MM:SS.mmm00000" in local time, written into `buffer`:
+// every stored part asks for two. Answers its length.
+size_t writeTimeStamp(char (&buffer)[40]) {
+    timeval now{};
+    gettimeofday(&now, nullptr);
+    const KeptSecond& second = keptSecondOf(now.tv_sec);
+    std::memcpy(buffer, second.text, sizeof second.text);
+    char* at = buffer + second.length;
     const int milliseconds = static_cast<int>(now.tv_usec / 1000);
-    *at++ = '.';
-    *at++ = static_cast<char>('0' + milliseconds / 100 % 10);
-    *at++ = static_cast<char>('0' + milliseconds / 10 % 10);
-    *at++ = static_cast<char>('0' + milliseconds % 10);
-    for (int i = 0; i < 5; ++i) *at++ = '0';
-    *at = '\0';
-    return static_cast<size_t>(at - buffer);
+    at[0] = '.';
+    at[1] = static_cast<char>('0' + milliseconds / 100 % 10);
+    at[2] = static_cast<char>('0' + milliseconds / 10 % 10);
+    at[3] = static_cast<char>('0' + milliseconds % 10);
+    std::memcpy(at + 4, "00000", 6);
+    return static_cast<size_t>(at + 9 - buffer);
 }
 
 }  // namespace

@@ -72,12 +72,18 @@ const std::string& PLanguageKYT::heldAcceptLanguage() {
     // Every request asks, and the locale seldom changes: each thread keeps
     // the answer for the locale it last saw, and works it out again only
     // for another one (and for no locale at all, every time).
-    thread_local std::string seen;
-    thread_local std::string answer;
-    thread_local bool forSeen = false;
-    if (locale != nullptr && forSeen && seen == locale) return answer;
-    answer = std::string(languageTag(languageId(locale))) + ", en-US";
-    forSeen = locale != nullptr;
-    if (forSeen) seen = locale;
-    return answer;
+    // One record, read by the initial-exec model: the library's
+    // thread-local storage sits in the static block whichever model reads
+    // it, and the general one asks the loader at every read.
+    struct Held {
+        std::string seen;
+        std::string answer;
+        bool forSeen = false;
+    };
+    thread_local Held held __attribute__((tls_model("initial-exec")));
+    if (locale != nullptr && held.forSeen && held.seen == locale) return held.answer;
+    held.answer = std::string(languageTag(languageId(locale))) + ", en-US";
+    held.forSeen = locale != nullptr;
+    if (held.forSeen) held.seen = locale;
+    return held.answer;
 }

@@ -34,7 +34,9 @@ struct KeptExchange {
     tqDatastore* datastore = nullptr;   // whose log the stream's lines go to
     bool busy = false;
 };
-thread_local KeptExchange tKeptExchange;
+// Read by the initial-exec model, as the library's thread-local storage
+// sits in the static block anyway: every commit reads it.
+thread_local KeptExchange tKeptExchange __attribute__((tls_model("initial-exec")));
 }  // namespace
 
 // The transaction id and token go out as the record's copy holds them.
