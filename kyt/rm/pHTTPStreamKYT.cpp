@@ -1,10 +1,12 @@
 #include "pHTTPStreamKYT.h"
 
 #include <arpa/inet.h>
+#include <pthread.h>
 #include <sys/time.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <iterator>
@@ -573,15 +575,70 @@ void pHTTPStreamKYT::setPort(int port) {
     _address.sin_port = htons(static_cast<uint16_t>(port));
 }
 
+namespace {
+
+// A socket made ahead, while the thread waited for a reply, for its next
+// exchange: a client connects anew for every exchange, and making the
+// socket would otherwise cost a call on the way to each connect, while the
+// wait before it costs nothing. It carries no option (the next exchange's
+// time-outs are its own). Unconnected, it is nothing a peer sees. It
+// belongs to the thread that made it (closed when the thread ends); a
+// child process closes its copy, which it shares with its parent.
+struct SpareSocket {
+    int handle = -1;
+    ~SpareSocket() {
+        if (handle >= 0) os::socketClose(handle);
+    }
+};
+
+thread_local SpareSocket spare;
+
+void forgetSpareInChild() {
+    if (spare.handle >= 0) os::socketClose(spare.handle);
+    spare.handle = -1;
+}
+
+}  // namespace
+
 void pHTTPStreamKYT::_makeSocket() {
     if (_socket == nullptr) {
+        if (_takeSpareSocket()) return;
         _socket = new pSocketKYT();
         _socketMade(static_cast<int>(_bufferSize));
-    } else if (_socket->getSocket() < 0) {
+    } else if (_socket->getSocket() < 0 && !_takeSpareSocket()) {
         // The fresh socket that the last disconnect left to this use.
         _socket->resetSocket();
         _socketMade(_appliedBufferSize > 0 ? _appliedBufferSize : static_cast<int>(_bufferSize));
     }
+}
+
+bool pHTTPStreamKYT::_takeSpareSocket() {
+    if (spare.handle < 0) return false;
+    // A traced socket shows its making and its reset as it always did.
+    const bool first = _socket == nullptr;
+    if (first) {
+        _socket = pSocketKYT::adoptUntraced(spare.handle);
+        if (_socket == nullptr) return false;
+    } else {
+        if (_socket->isTracing()) return false;
+        _socket->dropSocket();
+        _socket->setSocket(spare.handle);
+    }
+    spare.handle = -1;
+    _socketMade(first || _appliedBufferSize <= 0 ? static_cast<int>(_bufferSize) : _appliedBufferSize);
+    return true;
+}
+
+void pHTTPStreamKYT::_makeSpareSocket() {
+    if (spare.handle >= 0 || _socket == nullptr || _socket->isTracing()) return;
+    [[maybe_unused]] static const int childForgets = pthread_atfork(nullptr, nullptr, forgetSpareInChild);
+    // A failure here is the next exchange's to meet and tell: it leaves no
+    // error of its own behind.
+    const int saved = errno;
+    const uint32_t last = os::getLastError();
+    spare.handle = os::socketCreate(AF_INET, SOCK_STREAM, 0);
+    if (spare.handle < 0) os::setLastError(last);
+    errno = saved;
 }
 
 void pHTTPStreamKYT::_socketMade(int bufferSize) {
@@ -612,7 +669,7 @@ void pHTTPStreamKYT::Connect() {
     // this use); one kept from an earlier exchange is replaced.
     const bool fresh = _socket == nullptr || _socket->getSocket() < 0;
     _makeSocket();
-    if (!fresh) {
+    if (!fresh && !_takeSpareSocket()) {
         _socket->resetSocket();
         _socketMade(_appliedBufferSize > 0 ? _appliedBufferSize : static_cast<int>(_bufferSize));
     }
@@ -739,6 +796,9 @@ void pHTTPStreamKYT::GetObjectInfo(bool keepLength) {
     if (_logOn(Log::entry)) _log(Log::entry, " + ::GetObjectInfo");
     _makeSocket();
     _dropEarly();
+    // The request is out: the wait for its reply makes the next exchange's
+    // socket.
+    _makeSpareSocket();
     SocketSource source(*this, !keepLength);
     const std::string& header = _reply.read(source, keepLength, _contentLength);
     source.handOnRest();

@@ -223,6 +223,13 @@ private:
 
     void _init(tqDatastore* datastore);
     void _makeSocket();
+    // The socket made ahead for this thread's next exchange, when there is
+    // one it may take, given to `_socket` (whose own is closed); false when
+    // a socket must be made.
+    bool _takeSpareSocket();
+    // One made ahead for the thread's next exchange, while this one waits
+    // for its reply, unless the thread has one.
+    void _makeSpareSocket();
     // A new socket's state; its buffers as set for the last one.
     void _socketMade(int bufferSize);
     void _applyBufferSize(int size);

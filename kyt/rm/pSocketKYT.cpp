@@ -38,6 +38,13 @@ pSocketKYT::pSocketKYT(int family, int type, int protocol)
     _entry(" - ", "constructor(int, int, int)");
 }
 
+pSocketKYT::pSocketKYT(int handle, Adopted) : _socket(handle), _family(AF_INET), _type(SOCK_STREAM), _protocol(0) {}
+
+pSocketKYT* pSocketKYT::adoptUntraced(int handle) {
+    if (!PLogManagerKYT::silentAt(TQLogPriority_default::TRACE_ENTRY_EXIT_INT)) return nullptr;
+    return new pSocketKYT(handle, Adopted{});
+}
+
 pSocketKYT::~pSocketKYT() {
     // A destructor must not throw: the close failure is dropped here.
     if (_socket >= 0) os::socketClose(_socket);

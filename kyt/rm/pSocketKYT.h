@@ -17,6 +17,10 @@ public:
     pSocketKYT();
     pSocketKYT(int family, int type, int protocol);
     ~pSocketKYT();
+    // The IPv4 stream socket `handle`, made ahead, as an object that owns
+    // it; nullptr (the handle left to the caller) while sockets may write
+    // entry and exit lines: one made then writes its own.
+    static pSocketKYT* adoptUntraced(int handle);
 
     // Closes the socket (a failure ignored) and makes a new one.
     void resetSocket();
@@ -50,6 +54,9 @@ public:
 private:
     pSocketKYT(const pSocketKYT&) = delete;
     pSocketKYT& operator=(const pSocketKYT&) = delete;
+
+    struct Adopted {};
+    pSocketKYT(int handle, Adopted);
 
     void _create();
     void _entry(const char* sign, const char* name);

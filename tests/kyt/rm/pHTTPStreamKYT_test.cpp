@@ -6,12 +6,14 @@
 #include <functional>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ExchangeFixture.h"
@@ -646,6 +648,57 @@ TEST_F(ExchangeTest, ExchangesInTurnOnOneObject) {
         EXPECT_NE(textOf(e).find("[Socket] " + std::to_string(handle) + " "), std::string::npos) << textOf(e);
     }
     EXPECT_EQ(retrieve(*s, Form::Memory), "second");  // and serves the next exchange
+}
+
+// The socket an exchange makes while it waits for its reply serves its
+// thread's next exchange: it goes when the thread ends, and a child
+// process, which shares the one its parent made, makes its own.
+TEST_F(ExchangeTest, ASocketMadeAheadStaysWithItsThreadAndProcess) {
+    auto sockets = [] {
+        int count = 0;
+        if (DIR* dir = opendir("/proc/self/fd")) {
+            while (dirent* entry = readdir(dir)) {
+                char target[256];
+                const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+                const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+                if (n > 7 && std::string(target, 7) == "socket:") ++count;
+            }
+            closedir(dir);
+        }
+        return count;
+    };
+    // The manager closes its end in a thread of its own, soon after.
+    auto settled = [&](int expected) {
+        for (int i = 0; i < 500 && sockets() != expected; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return sockets();
+    };
+    auto storeOnce = [this](const char* name) {
+        std::unique_ptr<pHTTPStreamKYT> s = exchange(name);
+        store(*s, name, Form::Memory);
+        return s->isStatusOK();
+    };
+    const int before = sockets();
+    std::thread([&] {
+        EXPECT_TRUE(storeOnce("obj-a"));
+        EXPECT_TRUE(storeOnce("obj-b"));
+    }).join();
+    EXPECT_EQ(settled(before), before);
+    ASSERT_TRUE(storeOnce("obj-c"));
+    const pid_t child = fork();
+    if (child == 0) {
+        bool stored = false;
+        try {
+            stored = storeOnce("obj-d") && storeOnce("obj-e");
+        } catch (...) {
+        }
+        _exit(stored ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(storeOnce("obj-f"));
+    EXPECT_TRUE(storeOnce("obj-g"));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // Content that comes in with the reply header, wholly or in part, is read
