@@ -308,8 +308,8 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
             _extractDocReply(&*stream, document, shared.partsOf(document), view.def, operation, &*builder);
         }
         if (operation == kOpCreateDocPart || operation == kOpUpdateDocPart) {
-            if (sessionOfKYT(*_ds).ops().isSetupLikeKYTDocumentModelFolder(document)) _linkWorker->updateKYTFolderRelationships(document);
-            if (ddoHasLinks(document)) _linkWorker->updateLinks(document);
+            if (sessionOfKYT(*_ds).ops().isSetupLikeKYTDocumentModelFolder(document)) _links()->updateKYTFolderRelationships(document);
+            if (ddoHasLinks(document)) _links()->updateLinks(document);
         }
         // Nothing to write, but the caller still wants the item checked in.
         if (!callSP && operation == kOpUpdateDocPart && (options & TQ_LU_CHECKIN)) sessionOfKYT(*_ds).ops().checkIn(document);

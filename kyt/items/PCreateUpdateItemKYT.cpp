@@ -202,12 +202,12 @@ void PCreateUpdateItemKYT::_readReplies(PVector* ddos, PSpParmKYT* stream, long 
         // Without a semantic type the object cannot be a folder (the
         // datastore's test would refuse to read the missing property).
         if (ddo->propertyId("semantic-type") > 0 && sessionOfKYT(*_ds).ops().isSetupLikeKYTDocumentModelFolder(ddo) != 0)
-            _linkWorker->updateKYTFolderRelationships(ddo);
-        if (_linkWorker->ddoHasLinks(ddo) == 1) {
+            _links()->updateKYTFolderRelationships(ddo);
+        if (_links()->ddoHasLinks(ddo) == 1) {
             if (writeAs == kOpCreateItems)
-                _linkWorker->createAddedLinks(ddo);
+                _links()->createAddedLinks(ddo);
             else
-                _linkWorker->updateLinks(ddo);
+                _links()->updateLinks(ddo);
         }
         setLastOperation(ddo, writeAs == kOpCreateItems ? "ADD" : "UPDATE", "SUCCESS");
     }

@@ -304,8 +304,8 @@ void PMoveObjectKYT::moveObject(TQDDO* dataObject, TQComponentTypeDefKYT* srcIte
         reader.extract(&parm, dataObject, destHeld.get(), bIsResource, -1, -1);
         if (_log->isEnabled_trace()) _log->trace(" =>> after parse return param ");
         if (isSecondMethod) {
-            if (sessionOfKYT(*_ds).ops().isSetupLikeKYTDocumentModelFolder(dataObject)) _linkWorker->createAddedKYTFolderRelationships(dataObject);
-            if (_linkWorker->ddoHasLinks(dataObject) == 1) _linkWorker->createAddedLinks(dataObject);
+            if (sessionOfKYT(*_ds).ops().isSetupLikeKYTDocumentModelFolder(dataObject)) _links()->createAddedKYTFolderRelationships(dataObject);
+            if (_links()->ddoHasLinks(dataObject) == 1) _links()->createAddedLinks(dataObject);
         }
         if (_log->isEnabled_debug()) _log->debug(TQString("==> before commit implicit Tx,  Tx State = ") + TQString(tx->getTxState()));
         commitImplicitTransaction();

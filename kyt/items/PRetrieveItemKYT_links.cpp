@@ -120,9 +120,9 @@ void PRetrieveItemKYT::retrieveLinks() {
             const TQAny last = ddo->getPropertyByName("last_operation");
             const TQNVPair pair = static_cast<TQNVPair>(last);
             if (pair.getName() != "RETRIEVE" || pair.getValue().toString() != "SUCCESS") continue;
-            if (out && in) _linkWorker->retrieveLinks(ddo, options);
-            else if (in) _linkWorker->retrieveOnlyInboundLinks(ddo, options);
-            else _linkWorker->retrieveOnlyOutboundLinks(ddo, options);
+            if (out && in) _links()->retrieveLinks(ddo, options);
+            else if (in) _links()->retrieveOnlyInboundLinks(ddo, options);
+            else _links()->retrieveOnlyOutboundLinks(ddo, options);
         }
     }
 }

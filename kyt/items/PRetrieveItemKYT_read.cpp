@@ -660,7 +660,7 @@ TQChildCollection* PRetrieveItemKYT::createChildCollection(TQDDO* parent, const 
     if (dataId == 0) dataId = parent->addData("CHILD", static_cast<const char*>(viewName));
     parent->addDataProperty(dataId, "type", TQAny(static_cast<unsigned short>(1072)));
     parent->setData(dataId, TQAny(static_cast<tqCollection*>(coll)));
-    _childCollections->addLast(coll);
+    _addChildCollection(coll);
     return coll;
 }
 

@@ -69,14 +69,29 @@ void tqAbstractItemCRUDKYT::_bind(TQDatastoreKYT* ds, PTxManagerKYT* linkTx) {
     _dsDef = static_cast<TQDatastoreDefKYT*>(baseOfKYT(ds)->datastoreDef());
     _connHandle = baseOfKYT(ds)->connection();
     _nativeConnection = _connHandle != nullptr ? _connHandle->handle() : nullptr;
-    // Both are made before the ones they replace go, so a failure leaves
-    // the worker with its former ones.
-    std::unique_ptr<PLinkCRUDKYT> links(new PLinkCRUDKYT(ds, 0, linkTx));
-    auto* list = new PVector(10, 0);
+    // The link worker is made at its first use: a worker is made for every
+    // document added, and most have no links. Where its making would be
+    // traced it is made here, as it always was; so that a failure leaves
+    // the worker with its former one, before that goes.
+    std::unique_ptr<PLinkCRUDKYT> links;
+    if (!PLogManagerKYT::silentAt(TQLogPriority_default::TRACE_ENTRY_EXIT_INT))
+        links.reset(new PLinkCRUDKYT(ds, 0, linkTx));
     delete _linkWorker;
     _linkWorker = links.release();
+    _linkTx = linkTx;
+    // The child collections' list, made at the first one a read adds.
     delete _childCollections;
-    _childCollections = list;
+    _childCollections = nullptr;
+}
+
+PLinkCRUDKYT* tqAbstractItemCRUDKYT::_links() {
+    if (_linkWorker == nullptr) _linkWorker = new PLinkCRUDKYT(_ds, 0, _linkTx);
+    return _linkWorker;
+}
+
+void tqAbstractItemCRUDKYT::_addChildCollection(TQChildCollection* collection) {
+    if (_childCollections == nullptr) _childCollections = new PVector(10, 0);
+    _childCollections->addLast(collection);
 }
 
 void tqAbstractItemCRUDKYT::setDatastore(TQDatastoreKYT* ds) {

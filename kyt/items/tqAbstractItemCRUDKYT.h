@@ -15,6 +15,7 @@ class PLinkCRUDKYT;
 class PLogManagerKYT;
 class PTxManagerKYT;
 class PVector;
+class TQChildCollection;
 class TQComponentTypeDefKYT;
 class TQDDO;
 class TQDatastoreDefKYT;
@@ -105,10 +106,15 @@ protected:
     TQDatastoreDefKYT* _dsDef;
     TQHandle* _connHandle;
     void* _nativeConnection;
-    // Owned; made at every binding, on the datastore's transaction manager
-    // and committing nothing of its own.
-    PLinkCRUDKYT* _linkWorker;
-    PVector* _childCollections;   // the collections are not owned
+    // The link worker, made at its first use after each binding, on the
+    // transaction manager the binding named (none: the datastore's) and
+    // committing nothing of its own; reached through _links() alone.
+    PLinkCRUDKYT* _links();
+    // A child collection a read made, noted for the tracking it is given.
+    void _addChildCollection(TQChildCollection* collection);
+    PLinkCRUDKYT* _linkWorker;   // owned; nullptr until made
+    PTxManagerKYT* _linkTx = nullptr;
+    PVector* _childCollections;   // the collections are not owned; nullptr until one is added
     // The log of a worker bound to a datastore is made at the first error
     // it could write: a worker is made for every document added, and
     // nearly none writes.

@@ -585,7 +585,7 @@ char* mappedTxId(TxIdFile& held) {
 
 }  // namespace
 
-std::string transactionIdFor(const std::string& file) {
+std::string transactionIdFor(std::string_view fileName) {
     // The time to the microsecond, later than the last id given out for
     // the database, by this process or any other: the last one is kept in
     // a file beside the database, read and written under an exclusive
@@ -594,9 +594,12 @@ std::string transactionIdFor(const std::string& file) {
     // open. The file needs no sync: after a crash the clock has passed
     // every id a lost write held.
     static std::mutex lock;
-    static std::map<std::string, TxIdFile> heldOf;   // by file ("" for a database in memory)
+    static std::map<std::string, TxIdFile, std::less<>> heldOf;   // by file ("" for a database in memory)
     std::lock_guard<std::mutex> guard(lock);
-    TxIdFile& held = heldOf[file];
+    auto at = heldOf.find(fileName);
+    if (at == heldOf.end()) at = heldOf.emplace(std::string(fileName), TxIdFile{}).first;
+    const std::string& file = at->first;
+    TxIdFile& held = at->second;
     std::string& last = held.last;
     int fd = -1;
     char* mapped = nullptr;
@@ -641,8 +644,15 @@ std::string newTransaction(Call& call) {
     std::string scratch;
     std::string_view id = call.param(16).bytesIn(scratch);
     id = id.substr(0, id.find('\0')).substr(0, 26);
-    if (id.empty() || id == "0000-00-00-00.00.00.000000") return transactionIdFor(database(call).identity());
-    return std::string(id);
+    if (!id.empty() && id != "0000-00-00-00.00.00.000000") return std::string(id);
+    // A SQLite file's name read where its connection holds it: every add's
+    // prepare call comes here, and a copy of it was made and freed.
+    Connection& db = database(call);
+    if (sqlite3* handle = db.sqliteHandle()) {
+        const char* file = sqlite3_db_filename(handle, "main");
+        return transactionIdFor(file != nullptr ? file : "");
+    }
+    return transactionIdFor(db.identity());
 }
 
 namespace {

@@ -134,7 +134,7 @@ std::string transactionToken(Call& call);
 std::string newTransaction(Call& call);
 // A new transaction id for the database in `file` ("" for one in memory):
 // never one given out for that file before, by any process.
-std::string transactionIdFor(const std::string& file);
+std::string transactionIdFor(std::string_view file);
 
 void writeComponent(Call& call, long compTypeId, const std::string& itemId, int16_t version, const WrittenComponent& c,
                     const std::string& compId, const std::string& parentCompId, bool isRoot, int32_t semantic,

@@ -861,6 +861,13 @@ PendingIds& pendingIds() {
     static auto* kept = new PendingIds;
     return *kept;
 }
+// The entry of the last token whose ids a final call took, kept for the
+// next token a prepare call notes (mostly the same session's again): its
+// node and its text were made and freed for every add.
+PendingIds::node_type& spareTokenEntry() {
+    static auto* kept = new PendingIds::node_type;
+    return *kept;
+}
 
 // Under pendingLock, inside PostgreSQL: what the running call's run changed
 // of pendingIds (endNotedRun).
@@ -961,7 +968,16 @@ void noteManagerTransaction(Call& call, const std::string& txId) {
     const bool shared = database(call).dialect() == Dialect::postgres;
     std::lock_guard<std::mutex> lock(pendingLock);
     auto pending = pendingIds().find(sent);
-    if (pending == pendingIds().end()) pending = pendingIds().emplace(std::string(sent), std::set<std::string>()).first;
+    if (pending == pendingIds().end()) {
+        PendingIds::node_type& spare = spareTokenEntry();
+        if (spare.empty()) {
+            pending = pendingIds().emplace(std::string(sent), std::set<std::string>()).first;
+        } else {
+            spare.key().assign(sent);
+            spare.mapped().clear();
+            pending = pendingIds().insert(std::move(spare)).position;
+        }
+    }
     const std::string& token = pending->first;
     const bool added = pending->second.insert(txId).second;
     // PostgreSQL tells the end of a whole transaction apart from that of a
@@ -1083,7 +1099,7 @@ void recordManagerTransactions(Call& call) {
         if (found == pendingIds().end()) return;
         ids.swap(found->second);
         if (shared) runNotes().taken[found->first].insert(ids.begin(), ids.end());
-        pendingIds().erase(found);
+        spareTokenEntry() = pendingIds().extract(found);
     }
     char noted[kNotedTimeLength + 1];
     spellNotedTime(0, noted);

@@ -18,7 +18,15 @@ namespace libserver {
 
 namespace {
 
-std::string indexName(const std::string& table, const std::string& column) { return "LS_TEXT_" + table + "_" + column; }
+// The name of the text index of `column` of `table`, written into `into`.
+void indexNameInto(std::string& into, const std::string& table, const std::string& column) {
+    into.assign("LS_TEXT_").append(table).append(1, '_').append(column);
+}
+std::string indexName(const std::string& table, const std::string& column) {
+    std::string name;
+    indexNameInto(name, table, column);
+    return name;
+}
 
 std::string literal(const std::string& text) {
     std::string out = "'";
@@ -279,7 +287,11 @@ std::vector<std::string> postgresTextIndexes(Call& call, const std::string& tabl
 // True when `column` of `table` has its text index. Known while the schema
 // stands: every write of a content asks it of its table.
 bool textIndexed(Call& call, const std::string& table, const std::string& column) {
-    const std::string index = indexName(table, column);
+    // The name written where the thread's last one was: every add asks it
+    // twice, and a name made for each took two blocks of the heap.
+    struct NameRoom;
+    std::string& index = threadRoom<std::string, NameRoom>();
+    indexNameInto(index, table, column);
     Kept* k = kept(call);
     if (k != nullptr) {
         const auto known = k->textIndexes.find(index);
