@@ -80,17 +80,24 @@ TQDDOBase::TQDDOBase(const char* objectType, TQDDOBase& model) {
     if (definition->modifiable()) definition->setNotModifiable();
     _definition = definition;
     _definitionSize = size;
-    unsigned short items = _definition->dataCount();
+    const unsigned short items = _definition->dataCount();
     if (items > _INLINE_VALUES) {
-        unsigned long room = (items > size ? items : size) - _INLINE_VALUES;
-        _moreValues = new PVector(room, size);
+        _startMore(items, size);
+        return;
     }
-    // The values of the first items are made in place in one pass: a cursor
-    // makes an object of its shared shape for every row it reads.
-    const unsigned short inlineItems = items < _INLINE_VALUES ? items : static_cast<unsigned short>(_INLINE_VALUES);
-    for (unsigned short i = 0; i < inlineItems; ++i) new (_inlineValues + i * _VALUE_BYTES) PDataItemValue();
-    _valueCount = inlineItems;
-    for (unsigned short id = inlineItems + 1; id <= items; ++id) _appendValue(nullptr);
+    // The values are made in place in one pass: a cursor makes an object of
+    // its shared shape for every row it reads. More than fit in place are
+    // made apart, so that this way keeps a small frame.
+    for (unsigned short i = 0; i < items; ++i) new (_inlineValues + i * _VALUE_BYTES) PDataItemValue();
+    _valueCount = items;
+}
+
+void TQDDOBase::_startMore(unsigned short items, unsigned short size) {
+    const unsigned long room = (items > size ? items : size) - _INLINE_VALUES;
+    _moreValues = new PVector(room, size);
+    for (unsigned short i = 0; i < _INLINE_VALUES; ++i) new (_inlineValues + i * _VALUE_BYTES) PDataItemValue();
+    _valueCount = _INLINE_VALUES;
+    for (unsigned short id = _INLINE_VALUES + 1; id <= items; ++id) _appendValue(nullptr);
 }
 
 [[gnu::hot]] void TQDDOBase::_releaseAll() {

@@ -153,6 +153,8 @@ private:
     struct PDataItemValue;
 
     void _start(TQDDODef* definition, unsigned short size);
+    // _start's values for a definition of more items than fit in place.
+    [[gnu::noinline]] void _startMore(unsigned short items, unsigned short size);
     bool _definitionInPlace() const;
     // The definition to change or to hand on: one of the object's own that
     // is not made yet is made in place first.
