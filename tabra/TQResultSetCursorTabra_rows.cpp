@@ -9,6 +9,8 @@
 #include "PCliTabra.h"
 #include "PCursorColumnTabra.h"
 #include "PParseSeparatedString.h"
+#include "PProperty.h"
+#include "PSharedShape.h"
 #include "PSqlText.h"
 #include "TQBlobTabra.h"
 #include "TQClobTabra.h"
@@ -323,6 +325,19 @@ namespace {
 const TQAny& itemTypeValue() {
     static const TQAny value(static_cast<unsigned short>(4));
     return value;
+}
+
+// The object properties every row of the shared shape starts with, as
+// adding them one by one gives them: copied whole into each new row, which
+// costs less than adding a property by its name. Only read once made, by
+// any thread, and never freed, as rows may be built to the very end.
+const PPropertyVector& rowProperties() {
+    static const PPropertyVector* const kept = [] {
+        auto made = std::make_unique<PPropertyVector>();
+        made->addProperty("item-type", itemTypeValue());
+        return made.release();
+    }();
+    return *kept;
 }
 
 // The values and terms of a row of the shared shape without large objects
@@ -923,7 +938,7 @@ void TQResultSetCursorTabra::_keepRowShape(TQDDO* row, int typed) {
     _dropCurrent();
     _currentDDO = new TQDDO(_datastore, *_rowPid, *_rowShape);
     TQDDO* row = _currentDDO;
-    row->addProperty("item-type", itemTypeValue());
+    PSharedShape::giveProperties(*row, rowProperties());
     PRowTerms terms;
     fillShapedRow(_columns, _columnCount, row, terms);
     // The identifier takes the predicate as a NUL-terminated text.

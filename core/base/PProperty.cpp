@@ -76,6 +76,11 @@ void giveLinks(PProperty** links, unsigned long capacity) noexcept {
 [[gnu::hot]] PPropertyVector::PPropertyVector() : _count(0), _moreCapacity(0), _more(nullptr) {}
 
 PPropertyVector::PPropertyVector(const PPropertyVector& other) : _count(0), _moreCapacity(0), _more(nullptr) {
+    _copyAll(other);
+}
+
+// Into an empty list: a copy that fails leaves it empty again.
+[[gnu::hot]] void PPropertyVector::_copyAll(const PPropertyVector& other) {
     try {
         for (unsigned long i = 0; i < other._count; ++i) _emplace(*other._slot(i));
     } catch (...) {

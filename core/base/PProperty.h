@@ -89,6 +89,10 @@ private:
     // The main connector sets or adds many properties of every object a
     // retrieve reads.
     friend struct PPropertyPutKYT;
+    // A data object of a kept shape is given a kept list of properties whole.
+    friend class PSharedShape;
+    // Copies of `other`'s properties, in its order, into this empty list.
+    void _copyAll(const PPropertyVector& other);
     void* _reserve();
     void _commit(PProperty* property);
     template <class... Args>

@@ -91,3 +91,7 @@ TQString pIndexBoundsText(unsigned long index, unsigned long size) {
 TQString PVector::_outOfBounds(unsigned long index, unsigned long size) {
     return pIndexBoundsText(index, size);
 }
+
+void PVector::_raiseOutOfBounds(unsigned long index, unsigned long size, unsigned long line) {
+    throwUsageError(392, PThrowSite("common/PVector", "PVector::operator`[]'", line), _outOfBounds(index, size));
+}

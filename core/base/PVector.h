@@ -35,11 +35,10 @@ public:
         return ++_size;
     }
     void* operator[](unsigned long index) const {
-        // Named as the library's own file: an application's copy of this
-        // header would otherwise give the failure its own location.
-        if (index >= _size)
-            throwUsageError(392, PThrowSite("common/PVector", "PVector::operator`[]'", __LINE__),
-                            _outOfBounds(index, _size));
+        // The failure is raised out of line, so that the check is all that
+        // callers inline; it is located at this line of this header.
+        if (__builtin_expect(index >= _size, 0))
+            _raiseOutOfBounds(index, _size, __LINE__);
         return _elements[index];
     }
     // An index at or past the size leaves the vector as it is.
@@ -58,6 +57,11 @@ private:
     // What follows the 392 text for an index out of range; the largest
     // index wraps to position 0.
     static TQString _outOfBounds(unsigned long index, unsigned long size);
+    // The 392 failure of operator[] at `line` of this header, named as the
+    // library's own file: an application's copy of this header would
+    // otherwise give the failure its own location.
+    [[noreturn, gnu::noinline, gnu::cold]] static void _raiseOutOfBounds(unsigned long index, unsigned long size,
+                                                                        unsigned long line);
 
     unsigned long _size;
     unsigned long _capacity;

@@ -111,18 +111,23 @@ void TQAny::_clearValue() { std::memset(&_value, 0, sizeof(_value)); }
     _clearValue();
 }
 
+// Both setters write every field themselves and free only an owned value:
+// a row's values are stored into slots that hold nothing, and a call of
+// _release for each one cost more than the store.
 [[gnu::hot]] void TQAny::_setPlain(TypeCode code, const Value& value) {
-    _release();
+    if (_isOwned(_typeCode)) _destroyOwned(_typeCode, _value.p);
     _typeCode = code;
+    _subType = 0;
     _value = value;
 }
 
 [[gnu::hot]] void TQAny::_setOwned(TypeCode code, void* copy) {
     // `copy` was made before the old value goes, so a value that this TQAny
     // holds itself can be assigned to it.
-    _release();
+    if (_isOwned(_typeCode)) _destroyOwned(_typeCode, _value.p);
     _typeCode = code;
-    _value.p = copy;
+    _subType = 0;
+    _value.p = copy;  // the whole of the value's bytes
 }
 
 // --- construction ---------------------------------------------------------

@@ -11,16 +11,10 @@ PSharedShape::~PSharedShape() = default;
 
 bool PSharedShape::shape(TQDDOBase& object) const { return object._takeShape(*_model); }
 
-// One copy of the model's list in place of the empty one: no name is
+// The model's properties copied into the empty list: no name is
 // searched for, and no value made for the call, property by property.
-bool PSharedShape::giveProperties(TQDDOBase& object, const PPropertyVector& model) {
+[[gnu::hot]] bool PSharedShape::giveProperties(TQDDOBase& object, const PPropertyVector& model) {
     if (object._properties.count() != 0) return false;
-    object._properties.~PPropertyVector();
-    try {
-        new (&object._properties) PPropertyVector(model);
-    } catch (...) {
-        new (&object._properties) PPropertyVector();  // empty again, as it was
-        throw;
-    }
+    object._properties._copyAll(model);  // empty again if it fails, as it was
     return true;
 }

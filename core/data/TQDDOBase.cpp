@@ -80,27 +80,41 @@ TQDDOBase::TQDDOBase(const char* objectType, TQDDOBase& model) {
     if (definition->modifiable()) definition->setNotModifiable();
     _definition = definition;
     _definitionSize = size;
-    unsigned short items = _definition->dataCount();
+    const unsigned short items = _definition->dataCount();
     if (items > _INLINE_VALUES) {
-        unsigned long room = (items > size ? items : size) - _INLINE_VALUES;
-        _moreValues = new PVector(room, size);
+        _startMore(items, size);
+        return;
     }
-    // The values of the first items are made in place in one pass: a cursor
-    // makes an object of its shared shape for every row it reads.
-    const unsigned short inlineItems = items < _INLINE_VALUES ? items : static_cast<unsigned short>(_INLINE_VALUES);
-    for (unsigned short i = 0; i < inlineItems; ++i) new (_inlineValues + i * _VALUE_BYTES) PDataItemValue();
-    _valueCount = inlineItems;
-    for (unsigned short id = inlineItems + 1; id <= items; ++id) _appendValue(nullptr);
+    // The values are made in place in one pass: a cursor makes an object of
+    // its shared shape for every row it reads. More than fit in place are
+    // made apart, so that this way keeps a small frame.
+    for (unsigned short i = 0; i < items; ++i) new (_inlineValues + i * _VALUE_BYTES) PDataItemValue();
+    _valueCount = items;
+}
+
+void TQDDOBase::_startMore(unsigned short items, unsigned short size) {
+    const unsigned long room = (items > size ? items : size) - _INLINE_VALUES;
+    _moreValues = new PVector(room, size);
+    for (unsigned short i = 0; i < _INLINE_VALUES; ++i) new (_inlineValues + i * _VALUE_BYTES) PDataItemValue();
+    _valueCount = _INLINE_VALUES;
+    for (unsigned short id = _INLINE_VALUES + 1; id <= items; ++id) _appendValue(nullptr);
 }
 
 [[gnu::hot]] void TQDDOBase::_releaseAll() {
-    for (unsigned long i = 0; i < _valueCount; ++i) {
+    // The values in place first, then those on the heap, in the order of
+    // their items.
+    const unsigned long most = _INLINE_VALUES;
+    const unsigned long inlineCount = _valueCount < most ? _valueCount : most;
+    for (unsigned long i = 0; i < inlineCount; ++i) {
+        PDataItemValue* item = reinterpret_cast<PDataItemValue*>(_inlineValues + i * _VALUE_BYTES);
+        const TQAny::TypeCode code = item->value.typeCode();
+        if (code == TQAny::tc_collection || code == TQAny::tc_dobase) _release(item->value);
+        item->~PDataItemValue();
+    }
+    for (unsigned long i = _INLINE_VALUES; i < _valueCount; ++i) {
         PDataItemValue* item = _valueAt(i);
         _release(item->value);
-        if (i < _INLINE_VALUES)
-            item->~PDataItemValue();
-        else
-            delete item;
+        delete item;
     }
     delete _moreValues;
     _valueCount = 0;
@@ -362,21 +376,28 @@ void TQDDOBase::setData(unsigned short id, const TQAny& value) {
 // A row of a cursor's shared shape stores each value once into an empty
 // item whose data properties were found set already and whose "type" is a
 // number: that case takes no more than the checks that tell it apart, and
-// any other goes the whole way through _itemToStore and _stored.
-[[gnu::hot]] void TQDDOBase::takeData(unsigned short id, TQAny& value) {
+// any other goes the whole way through _itemToStore and _stored. The short
+// way calls nothing, so that it needs no frame of its own: an item not yet
+// found plain goes to _takeData, which finds out and, when it is, takes the
+// short way itself.
+[[gnu::always_inline]] inline bool TQDDOBase::_takePlain(unsigned short id, TQAny& value, bool findOut) {
     const unsigned long index = static_cast<unsigned long>(id) - 1;
-    if (index < _valueCount && index < _INLINE_VALUES && _shapeShared && _definition->_referenceCount > 1) {
-        PDataItemValue& item = *reinterpret_cast<PDataItemValue*>(_inlineValues + index * _VALUE_BYTES);
-        const PDataItemProperty& shaped = *static_cast<PDataItemProperty*>(_definition->_items[index]);
-        if (item.value.typeCode() == TQAny::tc_null && value.typeCode() != TQAny::tc_collection &&
-            (shaped.plainAt.load(std::memory_order_relaxed) == shaped.properties.count() || _plainItem(shaped))) {
-            item.value.swap(value);
-            item.set = 1;
-            item.changed = 1;
-            return;
-        }
-    }
-    _takeData(id, value);
+    if (!(index < _valueCount && index < _INLINE_VALUES && _shapeShared && _definition->_referenceCount > 1))
+        return false;
+    PDataItemValue& item = *reinterpret_cast<PDataItemValue*>(_inlineValues + index * _VALUE_BYTES);
+    const PDataItemProperty& shaped = *static_cast<PDataItemProperty*>(_definition->_items[index]);
+    if (item.value.typeCode() != TQAny::tc_null || value.typeCode() == TQAny::tc_collection) return false;
+    if (shaped.plainAt.load(std::memory_order_relaxed) != shaped.properties.count() &&
+        !(findOut && _plainItem(shaped)))
+        return false;
+    item.value.swap(value);
+    item.set = 1;
+    item.changed = 1;
+    return true;
+}
+
+[[gnu::hot]] void TQDDOBase::takeData(unsigned short id, TQAny& value) {
+    if (!_takePlain(id, value, false)) _takeData(id, value);
 }
 
 // Whether a value other than a collection goes into the shared item as it
@@ -392,6 +413,7 @@ bool TQDDOBase::_plainItem(const PDataItemProperty& shaped) {
 }
 
 void TQDDOBase::_takeData(unsigned short id, TQAny& value) {
+    if (_takePlain(id, value, true)) return;
     const PDataItemProperty* definition = nullptr;
     PDataItemValue& item = _itemToStore(id, value, definition);
     item.value.swap(value);

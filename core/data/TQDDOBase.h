@@ -153,6 +153,8 @@ private:
     struct PDataItemValue;
 
     void _start(TQDDODef* definition, unsigned short size);
+    // _start's values for a definition of more items than fit in place.
+    [[gnu::noinline]] void _startMore(unsigned short items, unsigned short size);
     bool _definitionInPlace() const;
     // The definition to change or to hand on: one of the object's own that
     // is not made yet is made in place first.
@@ -181,6 +183,9 @@ private:
     // on the way, else null.
     PDataItemValue& _itemToStore(unsigned short id, const TQAny& value, const PDataItemProperty*& definition);
     void _stored(unsigned short id, PDataItemValue& item, const PDataItemProperty* definition);
+    // takeData's short way (see TQDDOBase.cpp); with `findOut`, an item not
+    // yet known to take values as they are is looked at first.
+    bool _takePlain(unsigned short id, TQAny& value, bool findOut);
     // takeData past its short way.
     [[gnu::noinline]] void _takeData(unsigned short id, TQAny& value);
     [[gnu::noinline]] static bool _plainItem(const PDataItemProperty& shaped);

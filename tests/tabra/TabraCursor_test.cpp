@@ -24,9 +24,16 @@ std::unique_ptr<tqResultSetCursor> cursorOf(TQDatastoreTabra& ds, const char* sq
     return std::unique_ptr<tqResultSetCursor>(ds.execute(sql, 4, options));
 }
 
-// A row as text: its primary id, then each item's name, type code and value.
+// A row as text: its primary id, its object properties with their flags,
+// then each item's name, type code and value.
 std::string describe(TQDDO& row) {
     std::string text = static_cast<const char*>(TQPid(row.getPid()).getPrimaryId());
+    for (unsigned short k = 1; k <= row.propertyCount(); ++k) {
+        const TQAny value = row.getProperty(k);
+        text += " & " + std::string(static_cast<const char*>(row.getPropertyName(k))) + " " +
+                std::to_string(value.typeCode()) + " " + static_cast<const char*>(value.toString()) + " " +
+                std::to_string(row.isPropertySet(k)) + std::to_string(row.isPropertyChanged(k));
+    }
     for (unsigned short id = 1; id <= row.dataCount(); ++id) {
         text += " | ";
         text += static_cast<const char*>(row.getDataName(id));

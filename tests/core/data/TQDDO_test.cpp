@@ -413,6 +413,21 @@ TEST(TQDDOBase, ManyItemsAndPropertiesKeepTheirValuesAndBounds) {
     };
     for (const auto& r : refused) EXPECT_EQ(raised(r.call).text, r.text);
 
+    // An object of this shape has every item, those past the ones held in
+    // place too, each without a value until it stores one.
+    {
+        TQDDOBase shaped("", base);
+        EXPECT_EQ(shaped.dataCount(), 25);
+        EXPECT_EQ(shaped.isDataSet(25), 0);
+        shaped.setData(25, TQAny(TQString("last")));
+        TQAny taken(TQString("seventeenth"));
+        shaped.takeData(17, taken);
+        EXPECT_STREQ(static_cast<TQString>(shaped.getData(25)), "last");
+        EXPECT_STREQ(static_cast<TQString>(shaped.getData(17)), "seventeenth");
+        EXPECT_EQ(shaped.isDataSet(16), 0);
+        EXPECT_EQ(raised([&] { shaped.getData(26); }).text, "PAV0392A: Index out of bounds : : 26 > 25 ");
+    }
+
     base.reset(nullptr);
     EXPECT_EQ(base.dataCount(), 0);
     EXPECT_EQ(base.propertyCount(), 0);
